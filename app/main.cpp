@@ -1,0 +1,21 @@
+#include "app/appinfo.h"
+#include "app/programicon.h"
+#include "app/windows.h"
+#include "forms/look.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(novantara::app::kTitle));
+    // The program's own end rule replaces Qt's last-window rule.
+    QApplication::setQuitOnLastWindowClosed(false);
+    novantara::forms::applyLook(app);
+    novantara::app::setProgramIcon(app);
+
+    novantara::windows::start();
+    const int status = QApplication::exec();
+    novantara::windows::destroyAll();
+    return status;
+}

@@ -1,0 +1,270 @@
+#include "app/windows.h"
+
+#include "info/frmabout.h"
+#include "info/frmsplash.h"
+#include "screens/board/form2.h"
+#include "screens/draw/form1.h"
+#include "screens/sequence/form3.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+
+namespace novantara::windows {
+
+namespace {
+
+struct State
+{
+    QPointer<novantara::Form1> form1;
+    QPointer<novantara::Form2> form2;
+    QPointer<novantara::Form3> form3;
+    QPointer<novantara::FrmAbout> about;
+    QPointer<novantara::FrmSplash> splash;
+    bool ending = false;
+    bool checkPending = false;
+    unsigned generation = 0; // a check queued before destroyAll() must not act after it
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+// Runs once the event being handled is done, so that a switch or the splash's dismissal,
+// which hide one window before showing the next, never ends the program midway.
+void checkEnd(unsigned generation)
+{
+    State &s = state();
+    if (generation != s.generation)
+        return;
+    s.checkPending = false;
+    if (!s.ending && !anyShowing())
+        endProgram();
+}
+
+void scheduleEndCheck()
+{
+    State &s = state();
+    if (s.checkPending || s.ending)
+        return;
+    s.checkPending = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [generation = s.generation] { checkEnd(generation); },
+        Qt::QueuedConnection);
+}
+
+class EndWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
+            scheduleEndCheck();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+template <class W> void watch(W *window)
+{
+    window->installEventFilter(new EndWatch(window));
+    QObject::connect(window, &QObject::destroyed, [] { scheduleEndCheck(); });
+}
+
+void connectGrid(GridForm *form)
+{
+    QObject::connect(form, &GridForm::switchToDraw, form, [] { switchTo(Main::Draw); });
+    QObject::connect(form, &GridForm::switchToBoard, form, [] { switchTo(Main::Board); });
+    QObject::connect(form, &GridForm::switchToSequence, form, [] { switchTo(Main::Sequence); });
+    QObject::connect(form, &GridForm::aboutRequested, form, &showAbout);
+}
+
+bool showing(const QWidget *w) { return w && w->isVisible(); }
+
+} // namespace
+
+novantara::Form1 &Form1()
+{
+    State &s = state();
+    if (!s.form1) {
+        auto *form = new novantara::Form1();
+        form->setAttribute(Qt::WA_QuitOnClose, false);
+        s.form1 = form;
+        // The number goes to the cells while the draw command runs, in its order of steps.
+        QObject::connect(form, &Form1::boardCell, form,
+                         [](int n, const QString &text) { Form2().setCell(n, text); });
+        QObject::connect(form, &Form1::sequenceCell, form,
+                         [](int k, const QString &text) { Form3().setCell(k, text); });
+        QObject::connect(form, &Form1::switchToBoard, form, [] { switchTo(Main::Board); });
+        QObject::connect(form, &Form1::switchToSequence, form, [] { switchTo(Main::Sequence); });
+        QObject::connect(form, &Form1::aboutRequested, form, &showAbout);
+        QObject::connect(form, &Form1::exitRequested, form, &endProgram);
+        watch(form);
+    }
+    return *s.form1;
+}
+
+novantara::Form2 &Form2()
+{
+    State &s = state();
+    if (!s.form2) {
+        auto *form = new novantara::Form2();
+        form->setAttribute(Qt::WA_QuitOnClose, false);
+        s.form2 = form;
+        connectGrid(form);
+        watch(form);
+    }
+    return *s.form2;
+}
+
+novantara::Form3 &Form3()
+{
+    State &s = state();
+    if (!s.form3) {
+        auto *form = new novantara::Form3();
+        form->setAttribute(Qt::WA_QuitOnClose, false);
+        s.form3 = form;
+        connectGrid(form);
+        watch(form);
+    }
+    return *s.form3;
+}
+
+novantara::FrmAbout &frmAbout()
+{
+    State &s = state();
+    if (!s.about) {
+        auto *about = new novantara::FrmAbout();
+        about->setAttribute(Qt::WA_QuitOnClose, false);
+        s.about = about;
+        watch(about);
+    }
+    return *s.about;
+}
+
+novantara::FrmSplash &frmSplash()
+{
+    State &s = state();
+    if (!s.splash) {
+        auto *splash = new novantara::FrmSplash();
+        splash->setAttribute(Qt::WA_QuitOnClose, false);
+        s.splash = splash;
+        QObject::connect(splash, &FrmSplash::dismissed, splash, &dismissSplash);
+        watch(splash);
+    }
+    return *s.splash;
+}
+
+void switchTo(Main target)
+{
+    if (target != Main::Draw)
+        Form1().hide();
+    if (target != Main::Board)
+        Form2().hide();
+    if (target != Main::Sequence)
+        Form3().hide();
+    QWidget *shown = nullptr;
+    switch (target) {
+    case Main::Draw:
+        shown = &Form1();
+        break;
+    case Main::Board:
+        shown = &Form2();
+        break;
+    case Main::Sequence:
+        shown = &Form3();
+        break;
+    }
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+}
+
+void showAbout()
+{
+    FrmAbout &about = frmAbout();
+    about.show();
+    about.raise();
+    about.activateWindow();
+}
+
+void dismissSplash()
+{
+    State &s = state();
+    if (s.splash) {
+        FrmSplash *splash = s.splash;
+        s.splash = nullptr;
+        splash->hide();
+        splash->deleteLater();
+    }
+    novantara::Form1 &form = Form1();
+    form.show();
+    form.raise();
+    form.activateWindow();
+}
+
+void start()
+{
+    FrmSplash &splash = frmSplash();
+    splash.show();
+    splash.raise();
+    splash.activateWindow();
+}
+
+void endProgram()
+{
+    State &s = state();
+    s.ending = true;
+    for (QWidget *w : std::initializer_list<QWidget *>{s.about, s.splash, s.form1, s.form2,
+                                                        s.form3})
+        if (w)
+            w->hide();
+    QCoreApplication::exit(0);
+}
+
+bool endRequested() { return state().ending; }
+
+bool exists(Main window)
+{
+    const State &s = state();
+    switch (window) {
+    case Main::Draw:
+        return !s.form1.isNull();
+    case Main::Board:
+        return !s.form2.isNull();
+    case Main::Sequence:
+        return !s.form3.isNull();
+    }
+    return false;
+}
+
+bool aboutExists() { return !state().about.isNull(); }
+bool splashExists() { return !state().splash.isNull(); }
+
+bool anyShowing()
+{
+    const State &s = state();
+    return showing(s.form1) || showing(s.form2) || showing(s.form3) || showing(s.about) ||
+           showing(s.splash);
+}
+
+void destroyAll()
+{
+    State &s = state();
+    s.ending = true; // no end checks while tearing down
+    delete s.about.data();
+    delete s.splash.data();
+    delete s.form1.data();
+    delete s.form2.data();
+    delete s.form3.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const unsigned next = s.generation + 1;
+    s = State{};
+    s.generation = next;
+}
+
+} // namespace novantara::windows

@@ -1,0 +1,201 @@
+#include "forms/formbuilder.h"
+
+#include "forms/look.h"
+#include "forms/widgets.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <vector>
+
+namespace novantara::forms {
+
+namespace {
+
+bool isGraphical(Kind kind)
+{
+    return kind == Kind::Label || kind == Kind::RoundedRect || kind == Kind::Rectangle ||
+           kind == Kind::Line || kind == Kind::Image;
+}
+
+Qt::Alignment alignment(Align align)
+{
+    switch (align) {
+    case Align::Centre:
+        return Qt::AlignHCenter;
+    case Align::Right:
+        return Qt::AlignRight;
+    case Align::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+void setColour(QWidget *w, QPalette::ColorRole role, Colour c)
+{
+    if (!c.set)
+        return;
+    QPalette pal = w->palette();
+    pal.setColor(role, colour(c));
+    w->setPalette(pal);
+}
+
+QWidget *makeLabel(const Control &c, QWidget *parent)
+{
+    auto *label = new FormLabel(QString::fromUtf8(c.text), parent);
+    label->setFont(font(c.font));
+    label->setWordWrap(c.wrap);
+    label->setAlignment(alignment(c.align) | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    label->setAutoFillBackground(!c.transparent);
+    setColour(label, QPalette::Window, c.back.set ? c.back : sys(SysColour::Face));
+    setColour(label, QPalette::WindowText, c.fore.set ? c.fore : sys(SysColour::ButtonText));
+    return label;
+}
+
+QWidget *makeTextBox(const Control &c, QWidget *parent)
+{
+    auto *box = new TextBox(parent);
+    box->setText(QString::fromUtf8(c.text));
+    box->setFont(font(c.font));
+    box->setAlignment(alignment(c.align) | Qt::AlignVCenter);
+    setColour(box, QPalette::Base, c.back.set ? c.back : sys(SysColour::Window));
+    setColour(box, QPalette::Text, c.fore.set ? c.fore : sys(SysColour::WindowText));
+    box->setKeepsSelection(c.keepSelection);
+    return box;
+}
+
+QWidget *makeButton(const Control &c, QWidget *parent)
+{
+    auto *button = new FormButton(QString::fromUtf8(c.text), parent);
+    button->setFont(font(c.font));
+    if (c.kind == Kind::ColourButton)
+        setColour(button, QPalette::Button, c.back);
+    return button;
+}
+
+QWidget *makeControl(const Control &c, QWidget *parent)
+{
+    switch (c.kind) {
+    case Kind::Label:
+        return makeLabel(c, parent);
+    case Kind::RoundedRect:
+    case Kind::Rectangle:
+        return new Shape(c.kind == Kind::RoundedRect, colour(c.back), colour(c.fore), c.border,
+                         parent);
+    case Kind::Line:
+        return new Line(QPoint(toPixels(c.at.x), toPixels(c.at.y)),
+                        QPoint(toPixels(c.to.x), toPixels(c.to.y)), colour(c.fore), c.border,
+                        parent);
+    case Kind::Image:
+        return new ImageBox(parent);
+    case Kind::PictureBox: {
+        auto *box = new PictureBox(parent);
+        setColour(box, QPalette::Window, c.back.set ? c.back : sys(SysColour::Face));
+        return box;
+    }
+    case Kind::TextBox:
+        return makeTextBox(c, parent);
+    case Kind::Button:
+    case Kind::ColourButton:
+        return makeButton(c, parent);
+    case Kind::Frame:
+        return new FrameBox(parent);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QRect toPixels(Twips at, Twips size)
+{
+    const int left = toPixels(at.x);
+    const int top = toPixels(at.y);
+    return {left, top, toPixels(at.x + size.x) - left, toPixels(at.y + size.y) - top};
+}
+
+QString objectName(const char *name, int index)
+{
+    QString result = QString::fromUtf8(name);
+    if (index >= 0)
+        result += QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+    return result;
+}
+
+void build(QWidget *surface, std::span<const Control> table, Stacking stacking)
+{
+    std::vector<const Control *> order;
+    order.reserve(table.size());
+    for (const Control &c : table)
+        order.push_back(&c);
+    if (stacking == Stacking::FrontToBack)
+        std::reverse(order.begin(), order.end());
+    // Qt stacks later siblings in front: graphical controls first, then the rest. Frames are
+    // made before anything so that what they hold can be placed in them.
+    std::stable_partition(order.begin(), order.end(),
+                          [](const Control *c) { return isGraphical(c->kind); });
+    std::stable_partition(order.begin(), order.end(),
+                          [](const Control *c) { return c->kind == Kind::Frame; });
+
+    std::vector<QWidget *> frames;
+    bool framesRaised = false;
+    for (const Control *c : order) {
+        if (!framesRaised && c->kind != Kind::Frame && !isGraphical(c->kind)) {
+            for (QWidget *frame : frames)
+                frame->raise();
+            framesRaised = true;
+        }
+        QWidget *parent = surface;
+        if (c->container)
+            if (auto *frame = control<QWidget>(surface, c->container))
+                parent = frame;
+        QWidget *w = makeControl(*c, parent);
+        w->setObjectName(objectName(c->name, c->index));
+        if (c->kind != Kind::Line)
+            w->setGeometry(toPixels(c->at, c->size));
+        if (c->autoSize && c->kind == Kind::Label)
+            fitToText(static_cast<QLabel *>(w));
+        if (isGraphical(c->kind))
+            w->setFocusPolicy(Qt::NoFocus);
+        if (c->kind == Kind::Frame)
+            frames.push_back(w);
+        w->raise();
+    }
+    if (!framesRaised)
+        for (QWidget *frame : frames)
+            frame->raise();
+}
+
+void setFocusOrder(std::initializer_list<QWidget *> order)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *w : order) {
+        if (previous && w)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void fitToText(QLabel *label)
+{
+    const QRect before = label->geometry();
+    const QSize text = label->fontMetrics().size(Qt::TextSingleLine, label->text());
+    const QSize wanted(text.width() + 2 * label->margin(), text.height() + 2 * label->margin());
+    QRect after(before.topLeft(), wanted);
+    if (label->alignment() & Qt::AlignRight)
+        after.moveRight(before.right());
+    label->setGeometry(after);
+}
+
+void centre(QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+} // namespace novantara::forms

@@ -1,0 +1,115 @@
+#pragma once
+
+// A window's controls as a fixed table in twips, the unit the layouts are drawn in.
+// 15 twips are one logical pixel; Qt's high-DPI scaling takes care of larger screens.
+
+#include <QRect>
+#include <cstdint>
+
+namespace novantara::forms {
+
+inline constexpr int kTwipsPerPixel = 15;
+
+constexpr int toPixels(int twips)
+{
+    return (twips >= 0 ? twips + kTwipsPerPixel / 2 : twips - kTwipsPerPixel / 2) /
+           kTwipsPerPixel;
+}
+
+struct Twips
+{
+    int x = 0;
+    int y = 0;
+};
+
+// Edges are rounded, not sizes, so boxes that meet in twips meet in pixels too.
+QRect toPixels(Twips at, Twips size);
+
+enum class Kind {
+    Label,       // QLabel that takes its clicks
+    RoundedRect, // shape, drawn behind the controls
+    Rectangle,   // shape, drawn behind the controls
+    Line,        // from `at` to `to`
+    Image,       // picture stretched to its box
+    PictureBox,  // picture at its own size from the top-left corner, clipped
+    TextBox,     // single-line text field
+    Button,      // standard push button
+    ColourButton,
+    Frame,       // caption-less group frame; children name it as their container
+};
+
+enum class SysColour : std::uint8_t {
+    None,
+    Face,       // 3-D face / button face
+    ButtonText,
+    Window,     // text field background
+    WindowText,
+    Desktop,
+};
+
+struct Colour
+{
+    SysColour sys = SysColour::None;
+    std::uint32_t rgb = 0;
+    bool set = false;
+};
+
+constexpr Colour rgb(std::uint32_t value) { return {SysColour::None, value, true}; }
+constexpr Colour sys(SysColour role) { return {role, 0, true}; }
+
+struct Font
+{
+    const char *face = nullptr; // nullptr: the window's default font
+    double points = 0;
+    bool bold = false;
+};
+
+enum class Align : std::uint8_t { Left, Centre, Right };
+
+struct Control
+{
+    const char *name = "";
+    Kind kind = Kind::Label;
+    Twips at{};
+    Twips size{};
+    const char *text = "";
+    Font font{};
+    Colour back{};   // background, fill or button face
+    Colour fore{};   // text or border colour
+    int border = 0;  // border or line width in pixels
+    Align align = Align::Left;
+    bool transparent = false; // labels: show what lies behind
+    bool autoSize = false;    // labels: one line as large as the text; pictures: the picture's size
+    bool wrap = false;        // labels: wrap at word boundaries
+    Twips to{};               // lines: the end point
+    int index = -1;           // member of an indexed set: object name "Name(index)"
+    const char *container = nullptr; // name of the Frame holding it; positions are then inside it
+    bool keepSelection = false;      // text boxes: selection stays highlighted without focus
+};
+
+enum class Stacking {
+    BackToFront, // later rows lie in front
+    FrontToBack, // earlier rows lie in front
+};
+
+} // namespace novantara::forms
+
+#include <array>
+#include <cstddef>
+
+namespace novantara::forms {
+
+// One table from two, for windows made of fixed controls and a generated set.
+template <std::size_t N, std::size_t M>
+constexpr std::array<Control, N + M> join(const std::array<Control, N> &a,
+                                          const std::array<Control, M> &b)
+{
+    std::array<Control, N + M> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = a[i];
+    for (std::size_t i = 0; i < M; ++i)
+        out[N + i] = b[i];
+    return out;
+}
+
+} // namespace novantara::forms

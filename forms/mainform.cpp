@@ -1,0 +1,30 @@
+#include "forms/mainform.h"
+
+#include "forms/look.h"
+
+#include <QAction>
+#include <QMenuBar>
+
+namespace novantara::forms {
+
+MainForm::MainForm(const char *caption, Twips clientSize, std::span<const Control> table,
+                   const char *menuName, QWidget *parent)
+    : QMainWindow(parent), surface_(new QWidget(this)),
+      info_(menuBar()->addAction(QStringLiteral("Info")))
+{
+    setWindowTitle(QString::fromUtf8(caption));
+    info_->setObjectName(QString::fromUtf8(menuName));
+    surface_->setObjectName(QStringLiteral("surface"));
+    surface_->setAutoFillBackground(true);
+    QPalette pal = surface_->palette();
+    pal.setColor(QPalette::Window, systemColour(SysColour::Face));
+    surface_->setPalette(pal);
+    setCentralWidget(surface_);
+    build(surface_, table);
+
+    const QRect client = toPixels({0, 0}, clientSize);
+    resize(client.width(), client.height() + menuBar()->sizeHint().height());
+    centre(this);
+}
+
+} // namespace novantara::forms

@@ -1,0 +1,39 @@
+#pragma once
+
+// The frame shared by the three main windows: a caption, a menu bar whose single "Info" item
+// acts at once, and a fixed surface of the given client size on which the table is built.
+
+#include "forms/layout.h"
+
+#include <QMainWindow>
+#include <span>
+
+class QAction;
+
+namespace novantara::forms {
+
+class MainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    MainForm(const char *caption, Twips clientSize, std::span<const Control> table,
+             const char *menuName, QWidget *parent = nullptr);
+
+    QWidget *surface() const { return surface_; }
+    QAction *infoAction() const { return info_; }
+
+    template <class T> T *control(const char *name, int index = -1) const;
+
+private:
+    QWidget *surface_;
+    QAction *info_;
+};
+
+} // namespace novantara::forms
+
+#include "forms/formbuilder.h"
+
+template <class T> T *novantara::forms::MainForm::control(const char *name, int index) const
+{
+    return forms::control<T>(surface_, name, index);
+}

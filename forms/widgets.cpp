@@ -1,0 +1,174 @@
+#include "forms/widgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <algorithm>
+
+namespace novantara::forms {
+
+void FormLabel::mousePressEvent(QMouseEvent *event) { event->accept(); }
+
+void FormLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void FormLabel::mouseDoubleClickEvent(QMouseEvent *event) { event->accept(); }
+
+Shape::Shape(bool rounded, QColor fill, QColor border, int borderWidth, QWidget *parent)
+    : QWidget(parent), rounded_(rounded), fill_(fill), border_(border), borderWidth_(borderWidth)
+{
+    // Shapes are decoration: clicks fall through to what lies behind them.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Shape::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, rounded_);
+    // The border lies inside the box, as the layout measures it.
+    const qreal inset = borderWidth_ / 2.0;
+    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    p.setBrush(fill_);
+    if (borderWidth_ > 0)
+        p.setPen(QPen(border_, borderWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    else
+        p.setPen(Qt::NoPen);
+    if (rounded_) {
+        const qreal radius = std::min(box.width(), box.height()) / 8.0;
+        p.drawRoundedRect(box, radius, radius);
+    } else {
+        p.drawRect(box);
+    }
+}
+
+Line::Line(QPoint from, QPoint to, QColor colour, int width, QWidget *parent)
+    : QWidget(parent), colour_(colour), width_(std::max(1, width))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QRect span = QRect(from, to).normalized().adjusted(0, 0, width_, width_);
+    setGeometry(span);
+    from_ = from - span.topLeft();
+    to_ = to - span.topLeft();
+}
+
+void Line::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour_);
+    // A pen of width w covers w pixel rows below or beside the line, as the old GDI lines did.
+    const QRect band = QRect(from_, to_).normalized().adjusted(0, 0, width_ - 1, width_ - 1);
+    p.drawRect(band);
+}
+
+PictureBox::PictureBox(QWidget *parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PictureBox::setPicture(const QImage &picture)
+{
+    picture_ = picture;
+    // fromImage never goes through QPixmapCache.
+    shown_ = picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
+    update();
+}
+
+void PictureBox::clear() { setPicture(QImage()); }
+
+void PictureBox::fitToPicture()
+{
+    const int border = frameWidth() * 2;
+    resize(picture_.width() + border, picture_.height() + border);
+}
+
+void PictureBox::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (shown_.isNull())
+        return;
+    QPainter p(this);
+    const QRect inside = contentsRect();
+    p.setClipRect(inside);
+    p.drawPixmap(inside.topLeft(), shown_);
+}
+
+ImageBox::ImageBox(QWidget *parent) : FormLabel(parent) { setScaledContents(true); }
+
+FormButton::FormButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {}
+
+void FormButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    p.drawControl(QStyle::CE_PushButton, option);
+
+    QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    if (isDown() || isChecked())
+        area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                       style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+    style()->drawItemText(&p, area, flags, option.palette, isEnabled(), caption,
+                          QPalette::ButtonText);
+}
+
+FrameBox::FrameBox(QWidget *parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Box | QFrame::Sunken);
+}
+
+void FrameBox::mousePressEvent(QMouseEvent *event) { event->accept(); }
+
+void FrameBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+TextBox::TextBox(QWidget *parent) : QLineEdit(parent) {}
+
+void TextBox::setKeepsSelection(bool keep)
+{
+    keepsSelection_ = keep;
+    if (keep) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Inactive, QPalette::Highlight,
+                     pal.color(QPalette::Active, QPalette::Highlight));
+        pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     pal.color(QPalette::Active, QPalette::HighlightedText));
+        setPalette(pal);
+    }
+}
+
+void TextBox::focusOutEvent(QFocusEvent *event)
+{
+    if (!keepsSelection_) {
+        QLineEdit::focusOutEvent(event);
+        return;
+    }
+    // QLineEdit drops the selection when the focus moves on; put it back.
+    const int start = selectionStart();
+    const int length = selectedText().size();
+    const int cursor = cursorPosition();
+    QLineEdit::focusOutEvent(event);
+    if (start >= 0 && length > 0) {
+        if (cursor == start)
+            setSelection(start + length, -length);
+        else
+            setSelection(start, length);
+    }
+}
+
+} // namespace novantara::forms

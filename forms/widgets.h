@@ -1,0 +1,146 @@
+#pragma once
+
+// The control kinds that Qt lacks as they are: shapes and lines drawn behind the controls,
+// labels and images that take their clicks, picture boxes and text fields with fixed looks.
+
+#include <QColor>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace novantara::forms {
+
+// A label owns the clicks inside its box, so they never reach the window behind it.
+class FormLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+};
+
+class Shape : public QWidget
+{
+    Q_OBJECT
+public:
+    Shape(bool rounded, QColor fill, QColor border, int borderWidth, QWidget *parent);
+
+    QColor fill() const { return fill_; }
+    QColor borderColour() const { return border_; }
+    int borderWidth() const { return borderWidth_; }
+    bool rounded() const { return rounded_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool rounded_;
+    QColor fill_;
+    QColor border_;
+    int borderWidth_;
+};
+
+class Line : public QWidget
+{
+    Q_OBJECT
+public:
+    // The points are in the parent's coordinates; the widget covers them with the pen.
+    Line(QPoint from, QPoint to, QColor colour, int width, QWidget *parent);
+
+    QPoint from() const { return from_; }
+    QPoint to() const { return to_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPoint from_;
+    QPoint to_;
+    QColor colour_;
+    int width_;
+};
+
+// Shows a picture at its own size from the top-left corner inside its border, clipped.
+class PictureBox : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget *parent);
+
+    void setPicture(const QImage &picture);
+    void clear();
+    bool hasPicture() const { return !picture_.isNull(); }
+    QImage picture() const { return picture_; }
+    // Grows or shrinks the box to hold its picture and its border.
+    void fitToPicture();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage picture_;
+    QPixmap shown_;
+};
+
+// A picture stretched to fill its box, taking its clicks.
+class ImageBox : public FormLabel
+{
+    Q_OBJECT
+public:
+    explicit ImageBox(QWidget *parent);
+};
+
+// A push button whose caption wraps at word boundaries, as long captions need in a small box.
+class FormButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    FormButton(const QString &text, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A caption-less group frame whose own surface takes clicks.
+class FrameBox : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit FrameBox(QWidget *parent);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+class TextBox : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget *parent);
+
+    // Keep the selection, and show it, while another control has the focus.
+    void setKeepsSelection(bool keep);
+    bool keepsSelection() const { return keepsSelection_; }
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    bool keepsSelection_ = false;
+};
+
+} // namespace novantara::forms

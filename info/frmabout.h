@@ -1,0 +1,37 @@
+#pragma once
+
+// The About window: title, version and what the program does, and a button that starts the
+// system information tool where the platform has one.
+
+#include "info/sysinfo/sysinfo.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace novantara {
+
+class FrmAbout : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FrmAbout(QWidget *parent = nullptr);
+    // For tests: the registry, program start and message box to use.
+    explicit FrmAbout(std::unique_ptr<info::SysInfoPlatform> platform, QWidget *parent = nullptr);
+    ~FrmAbout() override;
+
+    void cmdOK_Click();
+    void cmdSysInfo_Click();
+
+    void accept() override;
+    void reject() override;
+
+private:
+    void Form_Load();
+
+    std::unique_ptr<info::SysInfoPlatform> platform_;
+};
+
+// The blocking message box of the launcher: one OK button, no icon.
+void showPlatformMessage(const std::string &title, const std::string &text);
+
+} // namespace novantara

@@ -1,0 +1,99 @@
+#include "info/frmsplash.h"
+
+#include "app/appinfo.h"
+#include "forms/formbuilder.h"
+#include "forms/look.h"
+#include "forms/widgets.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace novantara {
+
+namespace {
+
+using forms::Align;
+using forms::Kind;
+
+constexpr forms::Twips kClientSize{7932, 4944};
+constexpr forms::Font kNotice{"Arial", 8.4};
+
+// Rows lie front to back.
+constexpr forms::Control kControls[] = {
+    {.name = "imgLogo", .kind = Kind::Image, .at = {360, 795}, .size = {1815, 2385}, .container = "Frame1"},
+    {.name = "lblCopyright", .kind = Kind::Label, .at = {4560, 3060}, .size = {2415, 255}, .text = "Programma libero per la tombola", .font = kNotice, .wrap = true, .container = "Frame1"},
+    {.name = "lblCompany", .kind = Kind::Label, .at = {4560, 3270}, .size = {2415, 255}, .text = "in famiglia e in parrocchia", .font = kNotice, .wrap = true, .container = "Frame1"},
+    {.name = "lblWarning", .kind = Kind::Label, .at = {150, 3660}, .size = {6855, 195}, .text = "Un numero alla volta, a caso tra quelli non ancora usciti: buon divertimento.", .font = kNotice, .wrap = true, .container = "Frame1"},
+    {.name = "lblVersion", .kind = Kind::Label, .at = {5592, 2700}, .size = {1272, 288}, .text = "Version 1.1", .font = {"Arial", 12, true}, .align = Align::Right, .autoSize = true, .container = "Frame1"},
+    {.name = "lblPlatform", .kind = Kind::Label, .at = {5844, 2340}, .size = {1008, 360}, .text = "Win 98", .font = {"Arial", 15.6, true}, .align = Align::Right, .autoSize = true, .container = "Frame1"},
+    {.name = "lblproductname", .kind = Kind::Label, .at = {2520, 1140}, .size = {4320, 756}, .text = "Product", .font = {"Arial", 32.4, true}, .autoSize = true, .container = "Frame1"},
+    {.name = "lblCompanyProduct", .kind = Kind::Label, .at = {2352, 708}, .size = {2784, 420}, .text = "La tombola di", .font = {"Arial", 18, true}, .autoSize = true, .container = "Frame1"},
+    {.name = "Frame1", .kind = Kind::Frame, .at = {150, 60}, .size = {7080, 4050}},
+};
+
+} // namespace
+
+FrmSplash::FrmSplash(QWidget *parent) : QFrame(parent), surface_(new QWidget(this))
+{
+    // No title bar, no task-bar button; the raised panel stands for the fixed dialog border.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    setFrameStyle(QFrame::WinPanel | QFrame::Raised);
+    const QRect client = forms::toPixels({0, 0}, kClientSize);
+    const int border = frameWidth();
+    surface_->setObjectName(QStringLiteral("surface"));
+    surface_->setGeometry(border, border, client.width(), client.height());
+    setFixedSize(client.width() + 2 * border, client.height() + 2 * border);
+    setFocusPolicy(Qt::StrongFocus);
+
+    forms::build(surface_, kControls, forms::Stacking::FrontToBack);
+    forms::control<forms::ImageBox>(surface_, "imgLogo")
+        ->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/icons/logo.ico"))));
+    connect(forms::control<forms::FrameBox>(surface_, "Frame1"), &forms::FrameBox::clicked, this,
+            &FrmSplash::Frame1_Click);
+
+    // Key preview: every key reaches the window, whatever holds the focus.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+
+    Form_Load();
+    forms::centre(this);
+}
+
+void FrmSplash::Form_Load()
+{
+    auto *version = forms::control<QLabel>(surface_, "lblVersion");
+    version->setText(QStringLiteral("Version %1.%2.%3")
+                         .arg(app::kVersion.major)
+                         .arg(app::kVersion.minor)
+                         .arg(app::kVersion.revision));
+    forms::fitToText(version);
+    auto *product = forms::control<QLabel>(surface_, "lblproductname");
+    product->setText(QString::fromUtf8(app::kTitle));
+    forms::fitToText(product);
+}
+
+void FrmSplash::Frame1_Click() { emit dismissed(); }
+
+void FrmSplash::Form_KeyPress() { emit dismissed(); }
+
+bool FrmSplash::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent *>(event));
+        return event->isAccepted();
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void FrmSplash::keyPressEvent(QKeyEvent *event)
+{
+    // Only keys that type a character: Shift alone, arrows and function keys type nothing.
+    if (event->text().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Form_KeyPress();
+}
+
+} // namespace novantara

@@ -1,0 +1,33 @@
+#pragma once
+
+// The splash panel shown at start-up; any key that types a character, or a click on its
+// frame, makes it give way to the draw screen.
+
+#include <QFrame>
+
+namespace novantara {
+
+class FrmSplash : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit FrmSplash(QWidget *parent = nullptr);
+
+    void Frame1_Click();
+
+signals:
+    // The window set destroys the splash and shows the draw screen, in that order.
+    void dismissed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void Form_Load();
+    void Form_KeyPress();
+
+    QWidget *surface_;
+};
+
+} // namespace novantara

@@ -1,0 +1,33 @@
+#include "screens/board/cellgrid.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+namespace novantara {
+
+GridForm::GridForm(const char *caption, std::span<const forms::Control> table, QWidget *parent)
+    : MainForm(caption, {9900, 7620}, table, "Info", parent)
+{
+    for (int n = 1; n <= kCells; ++n)
+        cells_[static_cast<std::size_t>(n)] = control<QLineEdit>("Text1", n);
+    connect(infoAction(), &QAction::triggered, this, &GridForm::aboutRequested);
+}
+
+QLineEdit *GridForm::cellEdit(int n) const
+{
+    return n >= 1 && n <= kCells ? cells_[static_cast<std::size_t>(n)] : nullptr;
+}
+
+void GridForm::setCell(int n, const QString &text)
+{
+    if (QLineEdit *edit = cellEdit(n))
+        edit->setText(text);
+}
+
+QString GridForm::cell(int n) const
+{
+    const QLineEdit *edit = cellEdit(n);
+    return edit ? edit->text() : QString();
+}
+
+} // namespace novantara

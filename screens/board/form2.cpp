@@ -1,0 +1,43 @@
+#include "screens/board/form2.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace novantara {
+
+namespace {
+
+using forms::Align;
+using forms::Kind;
+using forms::rgb;
+
+constexpr std::array<forms::Control, 5> kControls = {{
+    {.name = "Label2", .kind = Kind::Label, .at = {1920, 120}, .size = {6012, 492}, .text = "2) Tabellone", .font = {"Verdana", 16.2, true}, .back = rgb(0xFFFF80), .align = Align::Centre},
+    {.name = "Shape2", .kind = Kind::Rectangle, .at = {600, 720}, .size = {8652, 5652}, .back = rgb(0xFFC080), .fore = rgb(0x008000), .border = 3},
+    {.name = "Command3", .kind = Kind::Button, .at = {7080, 6480}, .size = {1212, 612}, .text = "Sequenza  Num. Estratti"},
+    {.name = "Command2", .kind = Kind::Button, .at = {8520, 6480}, .size = {1212, 612}, .text = "Estrai"},
+    {.name = "Label3", .kind = Kind::Label, .at = {1920, 7200}, .size = {6012, 252}, .text = "I numeri usciti, ciascuno al suo posto", .font = {"Wide Latin", 9}, .back = rgb(0xFFC080), .align = Align::Centre},
+}};
+
+constexpr auto kTable = forms::join(kControls, cellGrid({.height = 612, .points = 16.2, .keepSelectionFrom = kCells + 1}));
+
+} // namespace
+
+Form2::Form2(QWidget *parent)
+    : GridForm("Novantara 2003 by Rimaz - Tabellone Numeri Estratti", kTable, parent)
+{
+    auto *command2 = control<QPushButton>("Command2");
+    auto *command3 = control<QPushButton>("Command3");
+    connect(command2, &QPushButton::clicked, this, &GridForm::switchToDraw);
+    connect(command3, &QPushButton::clicked, this, &GridForm::switchToSequence);
+
+    QWidget *previous = command2;
+    for (int n = 1; n <= kCells; ++n) {
+        setTabOrder(previous, cellEdit(n));
+        previous = cellEdit(n);
+    }
+    setTabOrder(previous, command3);
+    command2->setFocus();
+}
+
+} // namespace novantara

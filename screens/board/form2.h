@@ -1,0 +1,16 @@
+#pragma once
+
+// The board: cell n shows n once n has come out in the current game.
+
+#include "screens/board/cellgrid.h"
+
+namespace novantara {
+
+class Form2 : public GridForm
+{
+    Q_OBJECT
+public:
+    explicit Form2(QWidget *parent = nullptr);
+};
+
+} // namespace novantara

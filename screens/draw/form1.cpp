@@ -1,0 +1,136 @@
+#include "screens/draw/form1.h"
+
+#include "app/appinfo.h"
+#include "forms/widgets.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace novantara {
+
+namespace {
+
+using forms::Align;
+using forms::Font;
+using forms::Kind;
+using forms::rgb;
+using forms::sys;
+using forms::SysColour;
+
+constexpr Font kTitleFont{"Wide Latin", 16.2};
+constexpr Font kFooterFont{"Wide Latin", 9};
+constexpr Font kCommandFont{"Arial Black", 10.2};
+constexpr Font kCaptionFont{"Verdana", 7.2};
+constexpr Font kReadoutFont{"MS Sans Serif", 7.8, true};
+constexpr auto kDesktop = sys(SysColour::Desktop);
+
+constexpr forms::Control kControls[] = {
+    {.name = "Label2", .kind = Kind::Label, .at = {1920, 120}, .size = {6012, 492}, .text = app::kTitle, .font = kTitleFont, .back = rgb(0xFFFF80), .align = Align::Centre},
+    {.name = "Shape2", .kind = Kind::RoundedRect, .at = {1920, 840}, .size = {6012, 4812}, .back = rgb(0xFF8000), .fore = rgb(0x008000), .border = 3},
+    {.name = "Picture1", .kind = Kind::PictureBox, .at = {2400, 1320}, .size = {2532, 3828}, .back = rgb(0xFFFFFF)},
+    {.name = "Picture2", .kind = Kind::PictureBox, .at = {4920, 1320}, .size = {2532, 3828}, .back = rgb(0xFFFFFF)},
+    {.name = "Label3", .kind = Kind::Label, .at = {1920, 7080}, .size = {6012, 252}, .text = "Buon divertimento a tutti!", .font = kFooterFont, .back = rgb(0xFFC080), .align = Align::Centre},
+    {.name = "Command5", .kind = Kind::ColourButton, .at = {8520, 1080}, .size = {1212, 612}, .text = "Esci", .font = kCommandFont, .back = rgb(0xFF0000)},
+    {.name = "Command4", .kind = Kind::ColourButton, .at = {8520, 1800}, .size = {1212, 612}, .text = "Nuova Partita", .font = kCommandFont, .back = rgb(0x80FF80)},
+    {.name = "Shape3", .kind = Kind::RoundedRect, .at = {8520, 2520}, .size = {1212, 852}, .back = rgb(0xFFE0C0), .fore = kDesktop, .border = 3},
+    {.name = "Label4", .kind = Kind::Label, .at = {8640, 2640}, .size = {972, 372}, .text = "Tot. Num. Estratti", .font = kCaptionFont, .align = Align::Centre, .transparent = true, .wrap = true},
+    {.name = "Text2", .kind = Kind::TextBox, .at = {8760, 3000}, .size = {732, 288}, .text = " ", .font = kReadoutFont, .fore = sys(SysColour::WindowText), .align = Align::Centre},
+    {.name = "Shape4", .kind = Kind::RoundedRect, .at = {8520, 3480}, .size = {1212, 852}, .back = rgb(0xFFFF80), .fore = kDesktop, .border = 3},
+    {.name = "Label5", .kind = Kind::Label, .at = {8640, 3600}, .size = {972, 372}, .text = "Penultimo Estratto", .font = kCaptionFont, .align = Align::Centre, .transparent = true, .wrap = true},
+    {.name = "Text3", .kind = Kind::TextBox, .at = {8760, 3960}, .size = {732, 288}, .text = " ", .font = kReadoutFont, .fore = rgb(0x0000FF), .align = Align::Centre},
+    {.name = "Shape1", .kind = Kind::RoundedRect, .at = {8520, 4440}, .size = {1212, 852}, .back = rgb(0xFFFF80), .fore = kDesktop, .border = 3},
+    {.name = "Label1", .kind = Kind::Label, .at = {8640, 4560}, .size = {972, 372}, .text = "Ultimo Estratto", .font = kCaptionFont, .align = Align::Centre, .transparent = true, .wrap = true},
+    {.name = "Text1", .kind = Kind::TextBox, .at = {8760, 4920}, .size = {732, 288}, .text = " ", .font = kReadoutFont, .fore = rgb(0xFF0000), .align = Align::Centre},
+    {.name = "Command3", .kind = Kind::Button, .at = {8520, 5400}, .size = {1212, 612}, .text = "Sequenza Num. Estratti"},
+    {.name = "Command2", .kind = Kind::Button, .at = {8520, 6120}, .size = {1212, 612}, .text = "Tabellone"},
+    {.name = "Command1", .kind = Kind::Button, .at = {8520, 6840}, .size = {1212, 612}, .text = "Estrai il numero"},
+};
+
+constexpr forms::Twips kClientSize{9900, 7620};
+
+QString testo(int n) { return QString::number(n); }
+
+} // namespace
+
+Form1::Form1(QWidget *parent) : Form1(std::make_unique<engine::Partita>(), parent) {}
+
+Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)
+    : MainForm("Novantara 2003 by Rimaz - Schermata Estrazione", kClientSize, kControls,
+               "Informa", parent),
+      partita_(std::move(partita)),
+      pictures_(QSize()),
+      text1_(control<QLineEdit>("Text1")), text2_(control<QLineEdit>("Text2")),
+      text3_(control<QLineEdit>("Text3")), picture1_(control<forms::PictureBox>("Picture1")),
+      picture2_(control<forms::PictureBox>("Picture2"))
+{
+    auto *command1 = control<QPushButton>("Command1");
+    auto *command2 = control<QPushButton>("Command2");
+    auto *command3 = control<QPushButton>("Command3");
+    auto *command4 = control<QPushButton>("Command4");
+    auto *command5 = control<QPushButton>("Command5");
+    pictures_ = DigitPictures(picture1_->contentsRect().size());
+
+    connect(command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+    connect(command5, &QPushButton::clicked, this, &Form1::exitRequested);
+    connect(command2, &QPushButton::clicked, this, &Form1::switchToBoard);
+    connect(command3, &QPushButton::clicked, this, &Form1::switchToSequence);
+    connect(infoAction(), &QAction::triggered, this, &Form1::aboutRequested);
+
+    forms::setFocusOrder({command1, command2, text1_, picture1_, picture2_, text2_, command3,
+                          command4, text3_, command5});
+    command1->setFocus();
+}
+
+void Form1::Command1_Click()
+{
+    if (partita_->piena())
+        return;
+    partita_->estrai();
+    const int numero = partita_->numero();
+    text1_->setText(testo(partita_->usciti(numero)));
+    text2_->setText(testo(partita_->totale()));
+    emit boardCell(numero, testo(partita_->usciti(numero)));
+    immagini();
+    sequenza_estratti();
+}
+
+void Form1::sequenza_estratti()
+{
+    partita_->registraOrdine();
+    const int totale = partita_->totale();
+    emit sequenceCell(totale, testo(partita_->sequenza(totale)));
+    if (totale >= 2)
+        text3_->setText(testo(partita_->sequenza(totale - 1)));
+}
+
+void Form1::immagini()
+{
+    const int n = partita_->numero();
+    if (n < 1 || n > 90)
+        return;
+    const int decine = n / 10;
+    const int unita = n % 10;
+    if (decine == 0)
+        picture1_->clear();
+    else
+        picture1_->setPicture(pictures_.load(decine));
+    picture2_->setPicture(pictures_.load(unita));
+}
+
+void Form1::Command4_Click()
+{
+    partita_->nuovaPartita();
+    text1_->setText(QString());
+    text2_->setText(QString());
+    text3_->setText(QString());
+    picture1_->clear();
+    picture2_->clear();
+    for (int i = 1; i <= 90; ++i) {
+        emit boardCell(i, QString());
+        emit sequenceCell(i, QString());
+    }
+}
+
+} // namespace novantara

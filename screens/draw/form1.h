@@ -1,0 +1,53 @@
+#pragma once
+
+// The draw screen: owns the game, shows the last number as two digit pictures and as text,
+// and hands every number to the board and the sequence grid through its signals, which the
+// window set delivers before the handler goes on.
+
+#include "engine/partita.h"
+#include "forms/mainform.h"
+#include "screens/draw/digitpictures.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace novantara {
+
+namespace forms {
+class PictureBox;
+}
+
+class Form1 : public forms::MainForm
+{
+    Q_OBJECT
+public:
+    explicit Form1(QWidget *parent = nullptr);
+    Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent = nullptr);
+
+    const engine::Partita &partita() const { return *partita_; }
+
+    void Command1_Click(); // Estrai il numero
+    void Command4_Click(); // Nuova Partita
+
+signals:
+    void boardCell(int n, const QString &text);
+    void sequenceCell(int k, const QString &text);
+    void switchToBoard();
+    void switchToSequence();
+    void aboutRequested();
+    void exitRequested();
+
+private:
+    void immagini();
+    void sequenza_estratti();
+
+    std::unique_ptr<engine::Partita> partita_;
+    DigitPictures pictures_;
+    QLineEdit *text1_;
+    QLineEdit *text2_;
+    QLineEdit *text3_;
+    forms::PictureBox *picture1_;
+    forms::PictureBox *picture2_;
+};
+
+} // namespace novantara

@@ -1,0 +1,43 @@
+#include "screens/sequence/form3.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace novantara {
+
+namespace {
+
+using forms::Align;
+using forms::Kind;
+using forms::rgb;
+
+constexpr std::array<forms::Control, 5> kControls = {{
+    {.name = "Label2", .kind = Kind::Label, .at = {1920, 120}, .size = {6012, 492}, .text = "3) Sequenza numeri estratti", .font = {"Verdana", 16.2, true}, .back = rgb(0xFFFF80), .align = Align::Centre},
+    {.name = "Shape2", .kind = Kind::Rectangle, .at = {600, 720}, .size = {8652, 5532}, .back = rgb(0xFFC080), .fore = rgb(0x008000), .border = 3},
+    {.name = "Command2", .kind = Kind::Button, .at = {7080, 6480}, .size = {1212, 612}, .text = "Tabellone"},
+    {.name = "Command1", .kind = Kind::Button, .at = {8400, 6480}, .size = {1212, 612}, .text = "Estrai"},
+    {.name = "Label3", .kind = Kind::Label, .at = {1920, 7320}, .size = {6012, 252}, .text = "I numeri nell'ordine in cui sono usciti", .font = {"Wide Latin", 9}, .back = rgb(0xFFC080), .align = Align::Centre},
+}};
+
+constexpr auto kTable = forms::join(kControls, cellGrid({.height = 492, .points = 15, .keepSelectionFrom = 2}));
+
+} // namespace
+
+Form3::Form3(QWidget *parent)
+    : GridForm("Novantara 2003 by Rimaz - Sequenza Numeri Estratti", kTable, parent)
+{
+    auto *command1 = control<QPushButton>("Command1");
+    auto *command2 = control<QPushButton>("Command2");
+    connect(command1, &QPushButton::clicked, this, &GridForm::switchToDraw);
+    connect(command2, &QPushButton::clicked, this, &GridForm::switchToBoard);
+
+    setTabOrder(command2, command1);
+    QWidget *previous = command1;
+    for (int n = 1; n <= kCells; ++n) {
+        setTabOrder(previous, cellEdit(n));
+        previous = cellEdit(n);
+    }
+    command2->setFocus();
+}
+
+} // namespace novantara

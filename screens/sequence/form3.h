@@ -1,0 +1,16 @@
+#pragma once
+
+// The draw order: cell k shows the k-th number of the current game.
+
+#include "screens/board/cellgrid.h"
+
+namespace novantara {
+
+class Form3 : public GridForm
+{
+    Q_OBJECT
+public:
+    explicit Form3(QWidget *parent = nullptr);
+};
+
+} // namespace novantara
