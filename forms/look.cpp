@@ -71,13 +71,13 @@ QColor colour(Colour c)
 
 QFont font(const Font &f)
 {
-    const Font &spec = f.face ? f : kDefaultFont;
+    const Font &named = f.face ? f : kDefaultFont;
     QFont result;
-    const QString face = QString::fromUtf8(spec.face);
+    const QString face = QString::fromUtf8(named.face);
     result.setFamily(face);
     if (!QFontDatabase::hasFamily(face)) {
         for (const Substitute &s : kSubstitutes) {
-            if (std::strcmp(s.face, spec.face) == 0) {
+            if (std::strcmp(s.face, named.face) == 0) {
                 result.setFamily(QString::fromUtf8(s.family));
                 result.setStretch(s.stretch);
                 result.setWeight(s.weight);
@@ -86,7 +86,7 @@ QFont font(const Font &f)
         }
     }
     result.setPointSizeF(f.face && f.points > 0 ? f.points : kDefaultFont.points);
-    if (spec.bold)
+    if (named.bold)
         result.setWeight(QFont::Bold);
     return result;
 }

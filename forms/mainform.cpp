@@ -3,6 +3,7 @@
 #include "forms/look.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QMenuBar>
 
 namespace novantara::forms {
@@ -24,6 +25,11 @@ MainForm::MainForm(const char *caption, Twips clientSize, std::span<const Contro
 
     const QRect client = toPixels({0, 0}, clientSize);
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
+    // The menu bar's real height is known only once the layout has run.
+    if (layout()) {
+        layout()->activate();
+        resize(width(), height() + client.height() - surface_->height());
+    }
     centre(this);
 }
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QtDebug>
@@ -22,7 +23,10 @@ constexpr int kMaxSide = 4096;
 
 } // namespace
 
-DigitPictures::DigitPictures(QSize size) : size_(size) {}
+DigitPictures::DigitPictures(QSize size, QString besideProgram)
+    : size_(size), besideProgram_(std::move(besideProgram))
+{
+}
 
 QString DigitPictures::relativePath(int digit)
 {
@@ -87,7 +91,9 @@ QImage DigitPictures::load(int digit) const
     if (!image.isNull())
         return image;
     // Started from another folder: the pictures installed beside the program.
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(relative);
+    const QString folder =
+        besideProgram_.isEmpty() ? QCoreApplication::applicationDirPath() : besideProgram_;
+    const QString beside = QDir(folder).filePath(relative);
     if (QFileInfo(beside).absoluteFilePath() != QFileInfo(relative).absoluteFilePath()) {
         QString besideReason;
         image = read(beside, &besideReason);

@@ -13,8 +13,9 @@ namespace novantara {
 class DigitPictures
 {
 public:
-    // `size` is the inside of the picture box, the size of a drawn stand-in.
-    explicit DigitPictures(QSize size);
+    // `size` is the inside of the picture box, the size of a drawn stand-in; `besideProgram`
+    // is the second place to look, the executable's folder unless given.
+    explicit DigitPictures(QSize size, QString besideProgram = {});
 
     static QString relativePath(int digit); // "immagini/zero.jpg" …
 
@@ -26,6 +27,7 @@ public:
 
 private:
     QSize size_;
+    QString besideProgram_;
 };
 
 } // namespace novantara

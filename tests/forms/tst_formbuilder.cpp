@@ -1,0 +1,177 @@
+#include "forms/formbuilder.h"
+#include "forms/look.h"
+#include "forms/widgets.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace novantara::forms;
+
+namespace {
+
+constexpr Control kFixture[] = {
+    {.name = "Label1", .kind = Kind::Label, .at = {1920, 120}, .size = {6012, 492}, .text = "titolo"},
+    {.name = "Shape1", .kind = Kind::RoundedRect, .at = {1800, 0}, .size = {6300, 900}, .back = rgb(0xFF8000), .fore = rgb(0x008000), .border = 3},
+    {.name = "Command1", .kind = Kind::Button, .at = {8520, 6840}, .size = {1212, 612}, .text = "Estrai il numero"},
+    {.name = "Picture1", .kind = Kind::PictureBox, .at = {2400, 1320}, .size = {2532, 3828}},
+    {.name = "Picture2", .kind = Kind::PictureBox, .at = {4920, 1320}, .size = {2532, 3828}},
+    {.name = "Label2", .kind = Kind::Label, .at = {1920, 700}, .size = {900, 300}, .text = "sopra"},
+    {.name = "Text1", .kind = Kind::TextBox, .at = {720, 840}, .size = {852, 612}, .index = 1},
+    {.name = "Text1", .kind = Kind::TextBox, .at = {1560, 840}, .size = {852, 612}, .index = 2, .keepSelection = true},
+    {.name = "Frame1", .kind = Kind::Frame, .at = {150, 60}, .size = {3000, 3000}},
+    {.name = "Label3", .kind = Kind::Label, .at = {300, 300}, .size = {1200, 300}, .text = "a destra", .font = {"Arial", 12, true}, .align = Align::Right, .autoSize = true, .container = "Frame1"},
+};
+
+int stackIndex(const QWidget *w) { return w->parentWidget()->children().indexOf(w); }
+
+} // namespace
+
+class TestFormBuilder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { applyLook(*qApp); }
+
+    void edgesRound_data();
+    void edgesRound();
+    void buildsNamesGeometryAndStacking();
+    void labelsKeepTheirClicks();
+    void selectionKeptOnlyWhereAsked();
+    void missingFacesGetStandIns_data();
+    void missingFacesGetStandIns();
+};
+
+void TestFormBuilder::edgesRound_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("width");
+    QTest::newRow("button column") << 8520 << 1212 << 568 << 81;
+    QTest::newRow("digit box") << 2400 << 2532 << 160 << 169;
+    QTest::newRow("second digit box") << 4920 << 2532 << 328 << 169;
+    QTest::newRow("client width") << 0 << 9900 << 0 << 660;
+    QTest::newRow("board cell 2") << 1560 << 852 << 104 << 57;
+}
+
+void TestFormBuilder::edgesRound()
+{
+    // Twips become pixels by their edges, so boxes that meet in twips meet in pixels.
+    QFETCH(int, at);
+    QFETCH(int, size);
+    QFETCH(int, left);
+    QFETCH(int, width);
+    const QRect r = toPixels({at, 0}, {size, 10});
+    QCOMPARE(r.left(), left);
+    QCOMPARE(r.width(), width);
+}
+
+void TestFormBuilder::buildsNamesGeometryAndStacking()
+{
+    // Every row becomes one named control at its place; graphical ones lie behind the rest.
+    QWidget surface;
+    build(&surface, kFixture);
+
+    auto *command = control<QPushButton>(&surface, "Command1");
+    QVERIFY(command);
+    QCOMPARE(command->geometry(), QRect(568, 456, 81, 41));
+    QCOMPARE(command->text(), QStringLiteral("Estrai il numero"));
+    QVERIFY(control<QLineEdit>(&surface, "Text1", 2));
+    QCOMPARE(control<QLineEdit>(&surface, "Text1", 2)->objectName(), QStringLiteral("Text1(2)"));
+
+    auto *label1 = control<QLabel>(&surface, "Label1");
+    auto *label2 = control<QLabel>(&surface, "Label2");
+    auto *shape = control<Shape>(&surface, "Shape1");
+    auto *picture1 = control<PictureBox>(&surface, "Picture1");
+    auto *picture2 = control<PictureBox>(&surface, "Picture2");
+    QVERIFY(label1 && label2 && shape && picture1 && picture2);
+    // Table order among the graphical controls: the later row lies in front.
+    QVERIFY(stackIndex(label1) < stackIndex(shape));
+    QVERIFY(stackIndex(shape) < stackIndex(label2));
+    // Every graphical control lies behind every other one.
+    QVERIFY(stackIndex(label2) < stackIndex(command));
+    QVERIFY(stackIndex(picture1) < stackIndex(picture2));
+    QCOMPARE(shape->borderWidth(), 3);
+    QCOMPARE(shape->fill(), QColor(0xFF, 0x80, 0x00));
+
+    // A control held by a frame is placed inside it; one sized to its text keeps its right edge.
+    auto *held = control<QLabel>(&surface, "Label3");
+    QCOMPARE(held->parentWidget(), control<QWidget>(&surface, "Frame1"));
+    QCOMPARE(held->geometry().right(), toPixels({300, 300}, {1200, 300}).right());
+    QVERIFY(held->width() >= held->fontMetrics().horizontalAdvance(held->text()));
+    QVERIFY(held->width() < toPixels(1200));
+}
+
+void TestFormBuilder::labelsKeepTheirClicks()
+{
+    // A click on a label is the label's; a click on a shape goes through to what lies behind.
+    FrameBox frame(nullptr);
+    frame.resize(300, 300);
+    QSignalSpy frameClicks(&frame, &FrameBox::clicked);
+    auto *label = new FormLabel(QStringLiteral("x"), &frame);
+    label->setGeometry(10, 10, 100, 30);
+    auto *shape = new Shape(true, Qt::red, Qt::green, 3, &frame);
+    shape->setGeometry(10, 100, 100, 100);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(90, 15)); // past the text, inside the box
+    QCOMPARE(frameClicks.count(), 0);
+    QTest::mouseClick(&frame, Qt::LeftButton, {}, QPoint(50, 150)); // where the shape lies
+    QCOMPARE(frameClicks.count(), 1);
+}
+
+void TestFormBuilder::selectionKeptOnlyWhereAsked()
+{
+    // Only a text box asked to keep its selection still has it after the focus moves away.
+    QWidget surface;
+    build(&surface, kFixture);
+    surface.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&surface));
+    auto *plain = control<QLineEdit>(&surface, "Text1", 1);
+    auto *keeping = control<QLineEdit>(&surface, "Text1", 2);
+    auto *command = control<QPushButton>(&surface, "Command1");
+    for (QLineEdit *edit : {plain, keeping}) {
+        edit->setText(QStringLiteral("42"));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        command->setFocus();
+        QTRY_VERIFY(command->hasFocus());
+    }
+    QVERIFY(!plain->hasSelectedText());
+    QCOMPARE(keeping->selectedText(), QStringLiteral("42"));
+}
+
+void TestFormBuilder::missingFacesGetStandIns_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("Wide Latin") << "Wide Latin" << false;
+    QTest::newRow("Verdana bold") << "Verdana" << true;
+    QTest::newRow("Arial Black") << "Arial Black" << false;
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif" << true;
+}
+
+void TestFormBuilder::missingFacesGetStandIns()
+{
+    // A named face that is not installed is replaced by an installed one of the same size.
+    QFETCH(QString, face);
+    QFETCH(bool, bold);
+    const QByteArray name = face.toUtf8();
+    const QFont f = font({name.constData(), 10.2, bold});
+    QVERIFY2(QFontDatabase::hasFamily(f.family()), qPrintable(f.family()));
+    QCOMPARE(f.pointSizeF(), 10.2);
+    QCOMPARE(f.bold(), bold || face == QLatin1String("Arial Black"));
+    if (face == QLatin1String("Wide Latin") && !QFontDatabase::hasFamily(face))
+        QVERIFY(f.stretch() > 100);
+}
+
+QTEST_MAIN(TestFormBuilder)
+#include "tst_formbuilder.moc"

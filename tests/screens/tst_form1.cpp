@@ -1,0 +1,237 @@
+#include "forms/look.h"
+#include "forms/widgets.h"
+#include "screens/draw/digitpictures.h"
+#include "screens/draw/form1.h"
+#include "support/scripted.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <set>
+
+using novantara::DigitPictures;
+using novantara::Form1;
+using novantara::forms::PictureBox;
+using novantara::testing::ScriptedGeneratore;
+
+namespace {
+
+// A draw screen whose draws follow the given candidates, recording what it sends the cells.
+struct Fixture
+{
+    explicit Fixture(std::initializer_list<int> candidates)
+        : generator(new ScriptedGeneratore(candidates)),
+          form(std::make_unique<novantara::engine::Partita>(
+              std::unique_ptr<novantara::engine::Generatore>(generator)))
+    {
+        QObject::connect(&form, &Form1::boardCell, &form, [this](int n, const QString &text) {
+            writes.push_back(QStringLiteral("B%1=%2").arg(n).arg(text));
+        });
+        QObject::connect(&form, &Form1::sequenceCell, &form, [this](int k, const QString &text) {
+            writes.push_back(QStringLiteral("S%1=%2").arg(k).arg(text));
+        });
+    }
+    QString text(const char *name) const { return form.control<QLineEdit>(name)->text(); }
+    PictureBox *picture(const char *name) const { return form.control<PictureBox>(name); }
+    void click(const char *name) const
+    {
+        QTest::mouseClick(form.control<QPushButton>(name), Qt::LeftButton);
+    }
+
+    ScriptedGeneratore *generator; // owned by the game
+    Form1 form;
+    QStringList writes;
+};
+
+QImage digitFile(int digit)
+{
+    return DigitPictures::read(QStringLiteral(NOVANTARA_PICTURES "/") +
+                               DigitPictures::relativePath(digit).section('/', 1));
+}
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { novantara::forms::applyLook(*qApp); }
+
+    void opensReadyToDraw();
+    void spaceDrawsFromTheStart();
+    void drawFillsReadoutsInOrder();
+    void picturesShowTheDigits_data();
+    void picturesShowTheDigits();
+    void fullGameThenNothing();
+    void newGameEmptiesEverything();
+    void buttonsAskTheWindowSet();
+};
+
+void TestForm1::opensReadyToDraw()
+{
+    // The window opens with its caption, blank read-outs, no pictures and the focus on the draw.
+    Fixture f({});
+    QCOMPARE(f.form.windowTitle(), QStringLiteral("Novantara 2003 by Rimaz - Schermata Estrazione"));
+    QCOMPARE(f.form.infoAction()->objectName(), QStringLiteral("Informa"));
+    QCOMPARE(f.form.infoAction()->text(), QStringLiteral("Info"));
+    for (const char *name : {"Text1", "Text2", "Text3"})
+        QCOMPARE(f.text(name), QStringLiteral(" "));
+    QVERIFY(!f.picture("Picture1")->hasPicture() && !f.picture("Picture2")->hasPicture());
+
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    QCOMPARE(f.form.surface()->size(), QSize(660, 508));
+    QCOMPARE(QApplication::focusWidget(), f.form.control<QPushButton>("Command1"));
+    // Tab walks the controls in the operator's order.
+    const QStringList expected = {"Command2", "Text1", "Picture1", "Picture2", "Text2",
+                                  "Command3", "Command4", "Text3",   "Command5", "Command1"};
+    QStringList seen;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(seen, expected);
+
+    // Nothing moves with the window.
+    const QRect before = f.form.control<QPushButton>("Command1")->geometry();
+    f.form.resize(300, 200);
+    QCOMPARE(f.form.control<QPushButton>("Command1")->geometry(), before);
+}
+
+void TestForm1::spaceDrawsFromTheStart()
+{
+    // The space bar on the focused "Estrai il numero" draws at once.
+    Fixture f({33});
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(f.text("Text1"), QStringLiteral("33"));
+    QCOMPARE(f.text("Text2"), QStringLiteral("1"));
+}
+
+void TestForm1::drawFillsReadoutsInOrder()
+{
+    // A draw writes the number, the count, the board cell, then the sequence cell; the
+    // previous number appears from the second draw on. Repeats are retried, not shown.
+    Fixture f({42, 42, 42, 7});
+    f.click("Command1");
+    QCOMPARE(f.text("Text1"), QStringLiteral("42"));
+    QCOMPARE(f.text("Text2"), QStringLiteral("1"));
+    QCOMPARE(f.text("Text3"), QStringLiteral(" "));
+    QCOMPARE(f.writes, QStringList({"B42=42", "S1=42"}));
+
+    f.click("Command1");
+    QCOMPARE(f.text("Text1"), QStringLiteral("7"));
+    QCOMPARE(f.text("Text2"), QStringLiteral("2"));
+    QCOMPARE(f.text("Text3"), QStringLiteral("42"));
+    QCOMPARE(f.writes, QStringList({"B42=42", "S1=42", "B7=7", "S2=7"}));
+    QCOMPARE(f.form.partita().sequenza(2), 7);
+}
+
+void TestForm1::picturesShowTheDigits_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("tens"); // -1: the left box is empty
+    QTest::addColumn<int>("units");
+    QTest::newRow("7 after 42 clears the left box") << 42 << 7 << -1 << 7;
+    QTest::newRow("10") << 1 << 10 << 1 << 0;
+    QTest::newRow("77 shows the 7 twice") << 1 << 77 << 7 << 7;
+    QTest::newRow("90") << 5 << 90 << 9 << 0;
+}
+
+void TestForm1::picturesShowTheDigits()
+{
+    // Tens on the left, units on the right, from the picture files; 1..9 leave the left empty.
+    QFETCH(int, before);
+    QFETCH(int, number);
+    QFETCH(int, tens);
+    QFETCH(int, units);
+    Fixture f({before, number});
+    f.click("Command1");
+    f.click("Command1");
+    QCOMPARE(f.text("Text1"), QString::number(number));
+    if (tens < 0)
+        QVERIFY(!f.picture("Picture1")->hasPicture());
+    else
+        QCOMPARE(f.picture("Picture1")->picture(), digitFile(tens));
+    QCOMPARE(f.picture("Picture2")->picture(), digitFile(units));
+}
+
+void TestForm1::fullGameThenNothing()
+{
+    // Ninety draws give every number once; the 91st press changes nothing at all.
+    Fixture f({});
+    std::set<int> seen;
+    for (int i = 1; i <= 90; ++i) {
+        f.click("Command1");
+        QCOMPARE(f.text("Text2"), QString::number(i));
+        seen.insert(f.text("Text1").toInt());
+    }
+    QCOMPARE(seen.size(), std::size_t(90));
+    QCOMPARE(*seen.begin(), 1);
+    QCOMPARE(*seen.rbegin(), 90);
+
+    const QStringList readouts = {f.text("Text1"), f.text("Text2"), f.text("Text3")};
+    const QImage left = f.picture("Picture1")->picture();
+    const QImage right = f.picture("Picture2")->picture();
+    const qsizetype writes = f.writes.size();
+    f.click("Command1");
+    QCOMPARE(QStringList({f.text("Text1"), f.text("Text2"), f.text("Text3")}), readouts);
+    QCOMPARE(f.picture("Picture1")->picture(), left);
+    QCOMPARE(f.picture("Picture2")->picture(), right);
+    QCOMPARE(f.writes.size(), writes);
+    QCOMPARE(f.form.partita().totale(), 90);
+}
+
+void TestForm1::newGameEmptiesEverything()
+{
+    // "Nuova Partita" empties read-outs, pictures and all 180 cells; the next game starts at 1.
+    Fixture f({55, 12, 3});
+    f.click("Command1");
+    f.click("Command1");
+    f.writes.clear();
+    f.click("Command4");
+    for (const char *name : {"Text1", "Text2", "Text3"})
+        QCOMPARE(f.text(name), QString());
+    QVERIFY(!f.picture("Picture1")->hasPicture() && !f.picture("Picture2")->hasPicture());
+    QStringList expected;
+    for (int i = 1; i <= 90; ++i)
+        expected << QStringLiteral("B%1=").arg(i) << QStringLiteral("S%1=").arg(i);
+    QCOMPARE(f.writes, expected);
+    QCOMPARE(f.form.partita().totale(), 0);
+
+    f.writes.clear();
+    f.click("Command1");
+    QCOMPARE(f.text("Text2"), QStringLiteral("1"));
+    QCOMPARE(f.text("Text3"), QString()); // stays empty through the first draw
+    QCOMPARE(f.writes, QStringList({"B3=3", "S1=3"}));
+    f.click("Command1");
+    QCOMPARE(f.text("Text3"), QStringLiteral("3"));
+}
+
+void TestForm1::buttonsAskTheWindowSet()
+{
+    // Switching, "Info" and "Esci" are requests to the window set; they change no game state.
+    Fixture f({});
+    QSignalSpy board(&f.form, &Form1::switchToBoard);
+    QSignalSpy sequence(&f.form, &Form1::switchToSequence);
+    QSignalSpy about(&f.form, &Form1::aboutRequested);
+    QSignalSpy exit(&f.form, &Form1::exitRequested);
+    f.click("Command2");
+    f.click("Command3");
+    f.click("Command5");
+    f.form.infoAction()->trigger();
+    QCOMPARE(board.count(), 1);
+    QCOMPARE(sequence.count(), 1);
+    QCOMPARE(exit.count(), 1);
+    QCOMPARE(about.count(), 1);
+    QCOMPARE(f.form.partita().totale(), 0);
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
