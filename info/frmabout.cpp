@@ -88,8 +88,4 @@ void FrmAbout::cmdOK_Click() { close(); }
 
 void FrmAbout::cmdSysInfo_Click() { info::StartSysInfo(*platform_); }
 
-// Enter on OK and Esc anywhere close the window like its OK button.
-void FrmAbout::accept() { close(); }
-void FrmAbout::reject() { close(); }
-
 } // namespace novantara

@@ -22,9 +22,6 @@ public:
     void cmdOK_Click();
     void cmdSysInfo_Click();
 
-    void accept() override;
-    void reject() override;
-
 private:
     void Form_Load();
 

@@ -1,0 +1,129 @@
+#include "info/sysinfo/sysinfo.h"
+
+#include <QtTest>
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace novantara::info;
+
+class TestSysInfoNoRegistry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void alwaysTheMessage();
+    void needsAMessageBox();
+    void fileExists_data();
+    void fileExists();
+    void startsWithArguments();
+    void startFails_data();
+    void startFails();
+};
+
+void TestSysInfoNoRegistry::alwaysTheMessage()
+{
+    // With no registry both lookups fail and the button only ever shows the message.
+    std::vector<std::pair<std::string, std::string>> messages;
+    const auto platform =
+        makeSysInfoPlatform([&messages](const std::string &title, const std::string &text) {
+            messages.emplace_back(title, text);
+        });
+
+    std::string value = "stale";
+    QVERIFY(!GetKeyValue(*platform, kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO",
+                         "PATH", value));
+    QVERIFY(value.empty());
+    QVERIFY(messages.empty());
+
+    StartSysInfo(*platform);
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"Novantara", "System Information Is Unavailable At This Time"}};
+    QCOMPARE(messages, expected);
+}
+
+void TestSysInfoNoRegistry::needsAMessageBox()
+{
+    // Without a message box of the UI's the failure would go unseen, so the factory refuses.
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, makeSysInfoPlatform());
+}
+
+void TestSysInfoNoRegistry::fileExists_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exists");
+
+    QTest::newRow("file") << "dir/MSINFO32.EXE" << true;
+    QTest::newRow("folder") << "dir" << false;
+    QTest::newRow("missing") << "dir/none.exe" << false;
+    QTest::newRow("below a file") << "dir/MSINFO32.EXE/x" << false;
+}
+
+void TestSysInfoNoRegistry::fileExists()
+{
+    // Only a file counts: a folder under the tool's name is not the tool.
+    QFETCH(QString, name);
+    QFETCH(bool, exists);
+
+    const QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir(root.path()).mkdir("dir"));
+    QFile file(root.filePath("dir/MSINFO32.EXE"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const auto platform = makeSysInfoPlatform([](const std::string &, const std::string &) {});
+    QCOMPARE(platform->fileExists(root.filePath(name).toStdString()), exists);
+}
+
+void TestSysInfoNoRegistry::startsWithArguments()
+{
+    // A quoted program name with blanks starts that program with its arguments, unwaited.
+    const QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir(root.path()).mkdir("sys info"));
+    const QString script = root.filePath("sys info/tool");
+    const QString mark = root.filePath("sys info/mark");
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"${0%tool}mark\"\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    const auto platform = makeSysInfoPlatform([](const std::string &, const std::string &) {});
+    QVERIFY(platform->startProgram(
+        QStringLiteral(R"("%1" /report "two words")").arg(script).toStdString()));
+
+    QTRY_VERIFY(QFile::exists(mark));
+    QFile written(mark);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("/report\ntwo words\n"));
+}
+
+void TestSysInfoNoRegistry::startFails_data()
+{
+    QTest::addColumn<QString>("commandLine");
+
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << "   ";
+    QTest::newRow("missing program") << "%1/none";
+    QTest::newRow("folder") << "%1";
+}
+
+void TestSysInfoNoRegistry::startFails()
+{
+    // A command line naming nothing that can run reports failure, which becomes the message.
+    QFETCH(QString, commandLine);
+
+    const QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const auto platform = makeSysInfoPlatform([](const std::string &, const std::string &) {});
+    const QString line = commandLine.contains("%1") ? commandLine.arg(root.path()) : commandLine;
+    QVERIFY(!platform->startProgram(line.toStdString()));
+}
+
+QTEST_GUILESS_MAIN(TestSysInfoNoRegistry)
+#include "tst_sysinfo_noregistry.moc"

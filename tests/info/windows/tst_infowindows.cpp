@@ -1,0 +1,242 @@
+#include "forms/look.h"
+#include "forms/widgets.h"
+#include "info/frmabout.h"
+#include "info/frmsplash.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+using novantara::FrmAbout;
+using novantara::FrmSplash;
+namespace info = novantara::info;
+
+namespace {
+
+// No registry and no program start: every press of "System Info..." ends in the message.
+class FakePlatform : public info::SysInfoPlatform
+{
+public:
+    explicit FakePlatform(QStringList *messages) : messages_(messages) {}
+    info::RegStatus openKey(info::RegRoot, const std::string &, std::uint32_t,
+                            info::RegKey &) override
+    {
+        return info::kErrorFileNotFound;
+    }
+    info::RegStatus queryValue(info::RegKey, const std::string &, std::uint32_t &,
+                               std::span<char>, std::uint32_t &) override
+    {
+        return info::kErrorFileNotFound;
+    }
+    void closeKey(info::RegKey) override {}
+    bool fileExists(const std::string &) override { return false; }
+    bool startProgram(const std::string &) override { return false; }
+    void showMessage(const std::string &title, const std::string &text) override
+    {
+        *messages_ << QString::fromStdString(title + "|" + text);
+    }
+
+private:
+    QStringList *messages_;
+};
+
+QWidget *splashControl(FrmSplash &splash, const char *name)
+{
+    return splash.findChild<QWidget *>(QString::fromUtf8(name));
+}
+
+} // namespace
+
+class TestInfoWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { novantara::forms::applyLook(*qApp); }
+
+    void aboutLoadsItsTexts();
+    void aboutKeys_data();
+    void aboutKeys();
+    void aboutCloseBoxDestroys();
+
+    void splashShowsTitleAndVersion();
+    void splashKeys_data();
+    void splashKeys();
+    void splashClicks_data();
+    void splashClicks();
+};
+
+void TestInfoWindows::aboutLoadsItsTexts()
+{
+    // Each load fills caption, title and version, sizes the icon box to its picture, centres.
+    QStringList messages;
+    FrmAbout about(std::make_unique<FakePlatform>(&messages));
+    QCOMPARE(about.windowTitle(), QStringLiteral("About Novantara"));
+    QCOMPARE(about.findChild<QLabel *>("lblTitle")->text(), QStringLiteral("Novantara"));
+    QCOMPARE(about.findChild<QLabel *>("lblVersion")->text(), QStringLiteral("Version 1.1.0"));
+    QCOMPARE(about.findChild<QLabel *>("lblDescription")->text(),
+             QStringLiteral("Estrae i numeri della tombola, mostra il tabellone dei numeri usciti, "
+                            "mostra la sequenza di uscita."));
+    QCOMPARE(about.size(), QSize(438, 286));
+    auto *icon = about.findChild<novantara::forms::PictureBox *>("picIcon");
+    QVERIFY(icon->hasPicture());
+    QCOMPARE(icon->picture().size(), QSize(32, 32));
+    QCOMPARE(icon->size(), QSize(32, 32) + QSize(2, 2) * icon->frameWidth());
+    QCOMPARE(about.findChild<QPushButton *>("cmdSysInfo")->text(), QStringLiteral("&System Info..."));
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY((about.geometry().center() - centre).manhattanLength() <= 2);
+}
+
+void TestInfoWindows::aboutKeys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("Esc on OK") << "cmdOK" << int(Qt::Key_Escape) << 0 << true << 0;
+    QTest::newRow("Esc on icon") << "picIcon" << int(Qt::Key_Escape) << 0 << true << 0;
+    QTest::newRow("Esc on System Info") << "cmdSysInfo" << int(Qt::Key_Escape) << 0 << true << 0;
+    QTest::newRow("Enter on OK") << "cmdOK" << int(Qt::Key_Return) << 0 << true << 0;
+    QTest::newRow("Enter on icon") << "picIcon" << int(Qt::Key_Return) << 0 << true << 0;
+    QTest::newRow("Enter on System Info") << "cmdSysInfo" << int(Qt::Key_Return) << 0 << false << 1;
+    QTest::newRow("Alt+S") << "cmdOK" << int(Qt::Key_S) << int(Qt::AltModifier) << false << 1;
+}
+
+void TestInfoWindows::aboutKeys()
+{
+    // Esc closes whatever has the focus; Enter closes unless "System Info..." has it, where it
+    // runs the launcher, as Alt+S does; the launcher leaves the window open.
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, closes);
+    QFETCH(int, messages);
+    QStringList shown;
+    QPointer<FrmAbout> about = new FrmAbout(std::make_unique<FakePlatform>(&shown));
+    about->show();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdOK"));
+    QWidget *target = about->findChild<QWidget *>(focus);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (closes) {
+        QTRY_VERIFY(about.isNull());
+    } else {
+        // An access key presses its button with a short animation.
+        QTRY_COMPARE(shown.size(), messages);
+        QVERIFY(!about.isNull() && about->isVisible());
+        delete about.data();
+    }
+    QCOMPARE(shown.size(), messages);
+    if (messages)
+        QCOMPARE(shown.first(),
+                 QStringLiteral("Novantara|System Information Is Unavailable At This Time"));
+}
+
+void TestInfoWindows::aboutCloseBoxDestroys()
+{
+    // The close box destroys the window, like OK; tab goes OK, icon, System Info.
+    QStringList shown;
+    QPointer<FrmAbout> about = new FrmAbout(std::make_unique<FakePlatform>(&shown));
+    about->show();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("picIcon"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdSysInfo"));
+    about->close();
+    QTRY_VERIFY(about.isNull());
+}
+
+void TestInfoWindows::splashShowsTitleAndVersion()
+{
+    // Title and version are filled before the first show, each label as wide as its text.
+    FrmSplash splash;
+    QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    auto *version = splash.findChild<QLabel *>("lblVersion");
+    auto *title = splash.findChild<QLabel *>("lblproductname");
+    QCOMPARE(version->text(), QStringLiteral("Version 1.1.0"));
+    QCOMPARE(title->text(), QStringLiteral("Novantara"));
+    QCOMPARE(splash.findChild<QLabel *>("lblPlatform")->text(), QStringLiteral("Win 98"));
+    for (QLabel *label : {version, title}) {
+        const int text = label->fontMetrics().horizontalAdvance(label->text());
+        QVERIFY2(label->width() >= text && label->width() <= text + 4, qPrintable(label->objectName()));
+    }
+    // The right-aligned version keeps its right edge near the frame's right side.
+    QCOMPARE(version->geometry().right(), novantara::forms::toPixels({5592, 2700}, {1272, 288}).right());
+    QVERIFY(splash.findChild<QLabel *>("lblCopyright")->parentWidget() == splashControl(splash, "Frame1"));
+}
+
+void TestInfoWindows::splashKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("dismisses");
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << true;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+    QTest::newRow("space") << int(Qt::Key_Space) << true;
+    QTest::newRow("letter") << int(Qt::Key_A) << true;
+    QTest::newRow("digit") << int(Qt::Key_7) << true;
+    QTest::newRow("arrow") << int(Qt::Key_Left) << false;
+    QTest::newRow("F1") << int(Qt::Key_F1) << false;
+    QTest::newRow("Shift alone") << int(Qt::Key_Shift) << false;
+    QTest::newRow("Ctrl alone") << int(Qt::Key_Control) << false;
+    QTest::newRow("Alt alone") << int(Qt::Key_Alt) << false;
+}
+
+void TestInfoWindows::splashKeys()
+{
+    // Keys that type a character dismiss the splash; the others do nothing.
+    QFETCH(int, key);
+    QFETCH(bool, dismisses);
+    FrmSplash splash;
+    QSignalSpy dismissed(&splash, &FrmSplash::dismissed);
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    QTest::keyClick(&splash, Qt::Key(key));
+    // Whatever inside has the focus, the window sees the key first.
+    QTest::keyClick(splashControl(splash, "lblWarning"), Qt::Key(key));
+    QCOMPARE(dismissed.count(), dismisses ? 2 : 0);
+}
+
+void TestInfoWindows::splashClicks_data()
+{
+    QTest::addColumn<QString>("control"); // "" for the window background
+    QTest::addColumn<QPoint>("at");        // in the control, or in the window
+    QTest::addColumn<bool>("dismisses");
+    QTest::newRow("frame border") << "Frame1" << QPoint(0, 100) << true;
+    QTest::newRow("frame, empty part") << "Frame1" << QPoint(200, 30) << true;
+    QTest::newRow("picture") << "imgLogo" << QPoint(50, 80) << false;
+    QTest::newRow("label text") << "lblWarning" << QPoint(5, 5) << false;
+    QTest::newRow("label, empty part of its box") << "lblCopyright" << QPoint(155, 8) << false;
+    QTest::newRow("band right of the frame") << "" << QPoint(515, 100) << false;
+    QTest::newRow("band below the frame") << "" << QPoint(200, 300) << false;
+}
+
+void TestInfoWindows::splashClicks()
+{
+    // A click on the frame itself dismisses; on the picture, a label's box or the background
+    // around the frame it does nothing.
+    QFETCH(QString, control);
+    QFETCH(QPoint, at);
+    QFETCH(bool, dismisses);
+    FrmSplash splash;
+    QSignalSpy dismissed(&splash, &FrmSplash::dismissed);
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    QWidget *target = control.isEmpty() ? splashControl(splash, "surface")
+                                        : splashControl(splash, control.toUtf8().constData());
+    QVERIFY(target);
+    QVERIFY(target->rect().contains(at));
+    QWidget *hit = target->childAt(at) ? target->childAt(at) : target;
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(target, at));
+    QCOMPARE(dismissed.count(), dismisses ? 1 : 0);
+}
+
+QTEST_MAIN(TestInfoWindows)
+#include "tst_infowindows.moc"
