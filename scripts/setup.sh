@@ -12,7 +12,7 @@ packages=(
   # the Windows side of the About window's launcher
   g++-mingw-w64-x86-64 wine64
   # packaging
-  dpkg-dev file
+  dpkg-dev file desktop-file-utils
 )
 
 missing=()

@@ -1,0 +1,23 @@
+# Shared by the install tests: what an install must hold, relative to its prefix.
+# Usage: expected_files BINDIR PROGRAMDIR DATADIR
+digits="zero uno due tre quattro cinque sei sette otto nove"
+icon_sizes="16 32 48 128 256"
+
+expected_files() {
+    echo "$1/novantara"
+    echo "$2/novantara"
+    for d in $digits; do echo "$2/immagini/$d.jpg"; done
+    echo "$3/applications/novantara.desktop"
+    for s in $icon_sizes; do echo "$3/icons/hicolor/${s}x$s/apps/novantara.png"; done
+}
+
+# Decimal values of COUNT bytes of FILE from OFFSET, space separated.
+bytes() { # file offset count
+    od -An -tu1 -j"$2" -N"$3" "$1" | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+failures=0
