@@ -87,13 +87,23 @@ bool showing(const QWidget *w) { return w && w->isVisible(); }
 
 } // namespace
 
+// The one instance behind an accessor: made on first use, hidden, wired by `wire`.
+template <class W, class Wire> W &instance(QPointer<W> &slot, Wire wire)
+{
+    if (!slot) {
+        auto *window = new W();
+        // The program's own end rule decides; Qt's last-window rule stays out of it.
+        window->setAttribute(Qt::WA_QuitOnClose, false);
+        slot = window;
+        wire(window);
+        watch(window);
+    }
+    return *slot;
+}
+
 novantara::Form1 &Form1()
 {
-    State &s = state();
-    if (!s.form1) {
-        auto *form = new novantara::Form1();
-        form->setAttribute(Qt::WA_QuitOnClose, false);
-        s.form1 = form;
+    return instance(state().form1, [](novantara::Form1 *form) {
         // The number goes to the cells while the draw command runs, in its order of steps.
         QObject::connect(form, &Form1::boardCell, form,
                          [](int n, const QString &text) { Form2().setCell(n, text); });
@@ -103,60 +113,23 @@ novantara::Form1 &Form1()
         QObject::connect(form, &Form1::switchToSequence, form, [] { switchTo(Main::Sequence); });
         QObject::connect(form, &Form1::aboutRequested, form, &showAbout);
         QObject::connect(form, &Form1::exitRequested, form, &endProgram);
-        watch(form);
-    }
-    return *s.form1;
+    });
 }
 
-novantara::Form2 &Form2()
-{
-    State &s = state();
-    if (!s.form2) {
-        auto *form = new novantara::Form2();
-        form->setAttribute(Qt::WA_QuitOnClose, false);
-        s.form2 = form;
-        connectGrid(form);
-        watch(form);
-    }
-    return *s.form2;
-}
+novantara::Form2 &Form2() { return instance(state().form2, &connectGrid); }
 
-novantara::Form3 &Form3()
-{
-    State &s = state();
-    if (!s.form3) {
-        auto *form = new novantara::Form3();
-        form->setAttribute(Qt::WA_QuitOnClose, false);
-        s.form3 = form;
-        connectGrid(form);
-        watch(form);
-    }
-    return *s.form3;
-}
+novantara::Form3 &Form3() { return instance(state().form3, &connectGrid); }
 
 novantara::FrmAbout &frmAbout()
 {
-    State &s = state();
-    if (!s.about) {
-        auto *about = new novantara::FrmAbout();
-        about->setAttribute(Qt::WA_QuitOnClose, false);
-        s.about = about;
-        watch(about);
-    }
-    return *s.about;
+    return instance(state().about, [](novantara::FrmAbout *) {});
 }
 
 novantara::FrmSplash &frmSplash()
 {
-    State &s = state();
-    if (!s.splash) {
-        auto *splash = new novantara::FrmSplash();
-        splash->setAttribute(Qt::WA_QuitOnClose, false);
-        s.splash = splash;
+    return instance(state().splash, [](novantara::FrmSplash *splash) {
         QObject::connect(splash, &FrmSplash::dismissed, splash, &dismissSplash);
-        watch(splash);
-    }
-    return *s.splash;
+    });
 }
 
 void switchTo(Main target)

@@ -23,7 +23,8 @@ cmake --build "$root/build-asan" --parallel "$jobs"
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Any report stops the program with a failure. Leaks are checked for our code; the system
 # libraries Qt loads (fontconfig, the X and GL stacks) keep caches until exit by design.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+# strict_string_checks stays off: xkbcommon's exact-length strndup of X atom names trips it.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" --label-exclude nosan

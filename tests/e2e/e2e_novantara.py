@@ -1,0 +1,552 @@
+#!/usr/bin/env python3
+"""End-to-end runs of the real program in a private X server.
+
+Each run starts its own Xvfb and openbox, then drives the program with real key
+presses, mouse clicks and window-manager closes, and judges what is on the screen
+from the X window tree and from the pixels of the windows.
+
+Usage: e2e_novantara.py --program PATH [--artifacts DIR] [unittest arguments]
+"""
+
+import argparse
+import os
+import secrets
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from Xlib import X, Xatom, display as xdisplay, error as xerror
+
+PROGRAM = None
+ARTIFACTS = None
+
+DRAW = "Novantara 2003 by Rimaz - Schermata Estrazione"
+BOARD = "Novantara 2003 by Rimaz - Tabellone Numeri Estratti"
+SEQUENCE = "Novantara 2003 by Rimaz - Sequenza Numeri Estratti"
+MAIN_CAPTIONS = (DRAW, BOARD, SEQUENCE)
+
+TWIPS_PER_PX = 15
+MAIN_CLIENT = (9900, 7620)  # below the menu bar
+
+# Boxes are (left, top, width, height) in twips from the client area's corner.
+BUTTONS = {
+    DRAW: {
+        "Esci": (8520, 1080, 1212, 612),
+        "Sequenza Num. Estratti": (8520, 5400, 1212, 612),
+        "Tabellone": (8520, 6120, 1212, 612),
+        "Estrai il numero": (8520, 6840, 1212, 612),
+    },
+    BOARD: {
+        "Sequenza  Num. Estratti": (7080, 6480, 1212, 612),
+        "Estrai": (8520, 6480, 1212, 612),
+    },
+    SEQUENCE: {
+        "Tabellone": (7080, 6480, 1212, 612),
+        "Estrai": (8400, 6480, 1212, 612),
+    },
+}
+COUNT_READOUT = (8760, 3000, 732, 288)
+TENS_PICTURE = (2400, 1320, 2532, 3828)
+UNITS_PICTURE = (4920, 1320, 2532, 3828)
+CELL_HEIGHT = {BOARD: 612, SEQUENCE: 492}
+
+SPLASH_CLIENT = (7932, 4944)
+SPLASH_FRAME = (150, 60, 7080, 4050)
+# Inside the frame, but outside the picture and every label's box.
+SPLASH_FRAME_SPOT = (180, 3420)
+# Spots on the splash that must not dismiss it, in frame coordinates
+# (past the frame's size means the window background around it).
+SPLASH_DEAD_SPOTS = {
+    "picture": (1200, 2000),
+    "warning label": (3500, 3750),
+    "background right of the frame": (7400, 2000),
+    "background below the frame": (3500, 4400),
+}
+
+WAIT = 6.0  # seconds; generous so that a loaded machine does not fail the run
+POLL = 0.05
+
+
+def px(twips):
+    return round(twips / TWIPS_PER_PX)
+
+
+def cell_box(n, height):
+    row, col = divmod(n - 1, 10)
+    return (720 + 840 * col, 840 + 600 * row, 852, height)
+
+
+def wait_for(what, predicate, timeout=WAIT):
+    """Polls until predicate returns something truthy; fails the test on timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = predicate()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(POLL)
+
+
+def stop_group(proc, grace=3.0):
+    if proc is None or proc.poll() is not None:
+        return
+    try:
+        os.killpg(proc.pid, signal.SIGTERM)
+        proc.wait(grace)
+    except (ProcessLookupError, subprocess.TimeoutExpired):
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        proc.wait()
+
+
+class XSession:
+    """A private Xvfb with openbox on a display number chosen by the server itself."""
+
+    def __init__(self):
+        self.tmp = tempfile.mkdtemp(prefix="novantara-e2e-")
+        self.xvfb = self.wm = None
+        self.dpy = None
+        self.logs = []
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self):
+        auth = os.path.join(self.tmp, "Xauthority")
+        cookie = secrets.token_hex(16)
+        open(auth, "wb").close()
+        # The server accepts every cookie in its file, whatever display the entry names.
+        subprocess.run(["xauth", "-q", "-f", auth, "add", ":0", ".", cookie], check=True)
+        rfd, wfd = os.pipe()
+        try:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1280x1024x24", "-dpi", "96",
+                 "-nolisten", "tcp", "-noreset", "-auth", auth],
+                pass_fds=(wfd,), stdout=subprocess.DEVNULL, stderr=self._log("xvfb.log"),
+                start_new_session=True)
+            os.close(wfd)
+            wfd = None
+            number = b""
+            deadline = time.monotonic() + 10
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([rfd], [], [], left)[0]:
+                    raise RuntimeError("Xvfb did not report a display number")
+                chunk = os.read(rfd, 16)
+                if not chunk:
+                    raise RuntimeError("Xvfb exited before reporting a display number")
+                number += chunk
+        finally:
+            os.close(rfd)
+            if wfd is not None:
+                os.close(wfd)
+        self.display = ":" + number.decode().strip()
+        subprocess.run(["xauth", "-q", "-f", auth, "add", self.display, ".", cookie], check=True)
+
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM",
+                            "SESSION_MANAGER")}
+        runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(runtime, 0o700)
+        env.update(DISPLAY=self.display, XAUTHORITY=auth, XDG_RUNTIME_DIR=runtime,
+                   XDG_CONFIG_HOME=os.path.join(self.tmp, "config"),
+                   XDG_CACHE_HOME=os.path.join(self.tmp, "cache"))
+        self.env = env
+        # python-xlib reads the cookie file named in our own environment.
+        os.environ["XAUTHORITY"] = auth
+        self.dpy = xdisplay.Display(self.display)
+        self.dpy.set_error_handler(lambda *args: None)  # windows come and go under us
+        self.root = self.dpy.screen().root
+        self.atoms = {name: self.dpy.intern_atom(name) for name in (
+            "WM_STATE", "_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING", "_NET_SUPPORTING_WM_CHECK",
+            "_NET_FRAME_EXTENTS")}
+
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=self._log("openbox.log"),
+                                   start_new_session=True)
+        wait_for("openbox to manage the screen",
+                 lambda: self.wm.poll() is None and self._prop(
+                     self.root, "_NET_SUPPORTING_WM_CHECK", Xatom.WINDOW) is not None)
+
+    def _log(self, name):
+        f = open(os.path.join(self.tmp, name), "wb")
+        self.logs.append(f)
+        return f
+
+    def close(self):
+        if self.dpy is not None:
+            try:
+                self.dpy.close()
+            except Exception:
+                pass
+            self.dpy = None
+        stop_group(self.wm)
+        stop_group(self.xvfb)
+        for f in self.logs:
+            f.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def run(self, *args):
+        return subprocess.run(list(args), env=self.env, check=True, timeout=WAIT,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+    # --- the window tree ---------------------------------------------------
+
+    def _prop(self, win, name, kind=X.AnyPropertyType):
+        try:
+            p = win.get_full_property(self.atoms[name], kind)
+        except xerror.XError:
+            return None
+        return p.value if p is not None else None
+
+    def _caption(self, win):
+        try:
+            p = win.get_full_property(self.atoms["_NET_WM_NAME"], self.atoms["UTF8_STRING"])
+            if p is None:
+                p = win.get_full_property(Xatom.WM_NAME, X.AnyPropertyType)
+        except xerror.XError:
+            return None
+        if p is None:
+            return None
+        v = p.value
+        return v.decode("utf-8", "replace") if isinstance(v, bytes) else v
+
+    def _clients(self, win, depth=0):
+        try:
+            children = win.query_tree().children
+        except xerror.XError:
+            return
+        for child in children:
+            if self._prop(child, "WM_STATE") is not None:
+                yield child
+            elif depth < 3:
+                yield from self._clients(child, depth + 1)
+
+    def showing(self, pid):
+        """The program's top-level windows that are mapped and viewable, as {caption: window}."""
+        self.dpy.sync()
+        found = {}
+        for win in self._clients(self.root):
+            pids = self._prop(win, "_NET_WM_PID", Xatom.CARDINAL)
+            if pids is None or pids[0] != pid:
+                continue
+            try:
+                if win.get_attributes().map_state != X.IsViewable:
+                    continue
+            except xerror.XError:
+                continue
+            caption = self._caption(win)
+            if caption is not None:
+                found.setdefault(caption, []).append(win)
+        return found
+
+    def exists(self, win):
+        try:
+            win.get_geometry()
+            return True
+        except xerror.XError:
+            return False
+
+    def geometry(self, win):
+        """Screen position and size of the window's own area (inside the frame)."""
+        g = win.get_geometry()
+        t = win.translate_coords(self.root, 0, 0)
+        return -t.x, -t.y, g.width, g.height
+
+    def frame_extents(self, win):
+        return self._prop(win, "_NET_FRAME_EXTENTS", Xatom.CARDINAL)
+
+    def has_focus(self, win):
+        focus = self.dpy.get_input_focus().focus
+        while isinstance(focus, type(win)) and focus.id not in (0, self.root.id):
+            if focus.id == win.id:
+                return True
+            try:
+                focus = focus.query_tree().parent
+            except xerror.XError:
+                return False
+        return False
+
+    def pixels(self, win, box):
+        """Raw pixels of box (x, y, w, h in px of the window) as a tuple of 32-bit values."""
+        x, y, w, h = box
+        data = win.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+        if isinstance(data, str):
+            data = data.encode("latin-1")
+        return tuple(int.from_bytes(data[i:i + 3], "little") for i in range(0, len(data), 4))
+
+    # --- input -------------------------------------------------------------
+
+    def key(self, name):
+        self.run("xdotool", "key", name)
+
+    def click(self, x, y):
+        # xdotool's own --sync can hang when the pointer does not need to move.
+        self.run("xdotool", "mousemove", str(x), str(y))
+        wait_for(f"the pointer to reach {x},{y}", lambda: self._pointer() == (x, y))
+        self.run("xdotool", "click", "1")
+
+    def _pointer(self):
+        p = self.root.query_pointer()
+        return p.root_x, p.root_y
+
+    def close_window(self, win):
+        # Through the window manager, as the title-bar close box does.
+        self.run("wmctrl", "-i", "-c", hex(win.id))
+
+    def screenshot(self, path):
+        self.run("import", "-window", "root", path)
+
+
+class ProgramCase(unittest.TestCase):
+    """One X session and one program run per test."""
+
+    def setUp(self):
+        self.x = XSession()
+        self.addCleanup(self.x.close)
+        self.log = open(os.path.join(self.x.tmp, "program.log"), "w+b")
+        self.addCleanup(self.log.close)
+        self.addCleanup(self._dump_log_on_failure)
+        self.proc = None
+        self.start_program()
+
+    def start_program(self):
+        stop_group(self.proc)
+        env = dict(self.x.env, QT_QPA_PLATFORM="xcb")
+        self.proc = subprocess.Popen([PROGRAM], cwd=os.path.dirname(PROGRAM), env=env,
+                                     stdout=self.log, stderr=subprocess.STDOUT,
+                                     start_new_session=True)
+        self.addCleanup(stop_group, self.proc)
+
+    def _dump_log_on_failure(self):
+        outcome = getattr(self, "_outcome", None)
+        failed = outcome is not None and not getattr(outcome, "success", True)
+        if failed:
+            self.log.seek(0)
+            text = self.log.read().decode("utf-8", "replace").strip()
+            if text:
+                sys.stderr.write(f"--- program output ({self.id()}) ---\n{text}\n")
+
+    # --- what is showing ---------------------------------------------------
+
+    def showing(self):
+        self.assertIsNone(self.proc.poll(), "the program ended unexpectedly")
+        return self.x.showing(self.proc.pid)
+
+    def wait_only(self, caption):
+        """Waits until exactly one window, the one with this caption, is showing."""
+        def only():
+            s = self.showing()
+            return len(s) == 1 and caption in s and len(s[caption]) == 1 and s[caption][0]
+        try:
+            return wait_for(f"only {caption!r} to show", only)
+        except AssertionError as timeout:
+            raise AssertionError(
+                f"{timeout}; showing: {sorted(self.showing())}") from None
+
+    def wait_splash(self):
+        def splash():
+            s = self.showing()
+            others = [c for c in s if c not in MAIN_CAPTIONS]
+            return len(s) == 1 and len(others) == 1 and s[others[0]][0]
+        try:
+            win = wait_for("the splash window", splash)
+        except AssertionError as timeout:
+            raise AssertionError(
+                f"{timeout}; showing: {sorted(self.showing())}") from None
+        x, y, w, h = self.x.geometry(win)
+        cw, ch = px(SPLASH_CLIENT[0]), px(SPLASH_CLIENT[1])
+        bx, by = (w - cw) // 2, (h - ch) // 2
+        self.assertTrue(0 <= bx <= 4 and bx == by, f"splash is {w}x{h}, client {cw}x{ch}")
+        left, right, top, bottom = self.x.frame_extents(win) or (None,) * 4
+        self.assertIsNotNone(top, "the window manager gave the splash no frame extents")
+        self.assertEqual(top, bottom, f"splash has a title bar: {left, right, top, bottom}")
+        return win, (x + bx, y + by)
+
+    def main_window(self, caption, kind=None):
+        win = self.wait_only(caption)
+        x, y, w, h = self.x.geometry(win)
+        menu = h - px(MAIN_CLIENT[1])
+        self.assertEqual(w, px(MAIN_CLIENT[0]), f"{caption!r} is {w}x{h}")
+        self.assertTrue(10 <= menu <= 60, f"{caption!r} is {w}x{h}: no room for a menu bar")
+        return (kind or Window)(self, caption, win, (x, y), menu)
+
+    def wait_exit(self, what, timeout=WAIT):
+        try:
+            code = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.fail(f"the program still runs {timeout:.0f} s after {what}; "
+                      f"showing: {sorted(self.x.showing(self.proc.pid))}")
+        self.assertEqual(code, 0, f"exit code after {what}")
+
+    def settle(self, seconds=0.3):
+        """Leaves time for a wrong reaction to show; only where nothing must happen."""
+        time.sleep(seconds)
+
+
+class Window:
+    """A showing main window, addressed in client-area twips."""
+
+    def __init__(self, case, caption, win, origin, menu):
+        self.case, self.caption, self.win, self.menu = case, caption, win, menu
+        self.origin = origin
+
+    def box(self, box):
+        left, top, w, h = box
+        return px(left), self.menu + px(top), px(left + w) - px(left), px(top + h) - px(top)
+
+    def click(self, label):
+        x, y, w, h = self.box(BUTTONS[self.caption][label])
+        self.case.x.click(self.origin[0] + x + w // 2, self.origin[1] + y + h // 2)
+
+    def pixels(self, box, inset=0):
+        x, y, w, h = self.box(box)
+        return self.case.x.pixels(self.win, (x + inset, y + inset, w - 2 * inset, h - 2 * inset))
+
+    def blank(self, box, inset):
+        return len(set(self.pixels(box, inset))) == 1
+
+    def filled_cells(self):
+        height = CELL_HEIGHT[self.caption]
+        return {n for n in range(1, 91) if not self.blank(cell_box(n, height), 5)}
+
+    def close(self):
+        self.case.x.close_window(self.win)
+
+
+class DrawScreen(Window):
+    def count(self):
+        return self.pixels(COUNT_READOUT, 3)
+
+    def draw_with(self, action):
+        """Does action and waits until the count read-out shows something new."""
+        before = self.count()
+        action()
+        wait_for(f"the count read-out to change on {self.caption!r}",
+                 lambda: self.count() != before)
+
+
+class Session(ProgramCase):
+    def test_splash_draws_switching_and_close_box(self):
+        self.wait_splash()
+        self.settle()
+        self.assertNotIn(DRAW, self.showing())
+        self.x.key("space")
+
+        draw = self.main_window(DRAW, DrawScreen)
+        wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw.win))
+        self.assertTrue(draw.blank(UNITS_PICTURE, 4), "a digit picture before the first draw")
+        self.assertTrue(draw.blank(TENS_PICTURE, 4), "a digit picture before the first draw")
+        for _ in range(3):
+            # The focus starts on "Estrai il numero", so the space bar draws.
+            draw.draw_with(lambda: self.x.key("space"))
+            self.wait_only(DRAW)
+        self.assertFalse(draw.blank(UNITS_PICTURE, 4), "no units picture after three draws")
+
+        draw.click("Tabellone")
+        board = self.main_window(BOARD)
+        wait_for("three numbers on the board", lambda: len(board.filled_cells()) == 3)
+
+        board.click("Sequenza  Num. Estratti")
+        sequence = self.main_window(SEQUENCE)
+        wait_for("cells 1 to 3 of the sequence", lambda: sequence.filled_cells() == {1, 2, 3})
+
+        sequence.click("Estrai")
+        draw = self.main_window(DRAW, DrawScreen)
+        # Clicking "Tabellone" moved the focus there, so draw with the mouse this time.
+        draw.draw_with(lambda: draw.click("Estrai il numero"))
+
+        draw.click("Sequenza Num. Estratti")
+        sequence = self.main_window(SEQUENCE)
+        wait_for("the fourth draw to continue the same game",
+                 lambda: sequence.filled_cells() == {1, 2, 3, 4})
+        sequence.click("Tabellone")
+        board = self.main_window(BOARD)
+        wait_for("four numbers on the board", lambda: len(board.filled_cells()) == 4)
+        if ARTIFACTS:
+            shot = os.path.join(ARTIFACTS, "e2e-board.png")
+            self.x.screenshot(shot)
+            self.assertTrue(os.path.getsize(shot) > 0)
+        board.click("Estrai")
+        draw = self.main_window(DRAW)
+
+        draw.close()
+        self.wait_exit("closing the draw screen with its close box")
+
+
+class Ending(ProgramCase):
+    def dismiss_by_frame_click(self):
+        _, (cx, cy) = self.wait_splash()
+        fx, fy = SPLASH_FRAME[0] + SPLASH_FRAME_SPOT[0], SPLASH_FRAME[1] + SPLASH_FRAME_SPOT[1]
+        self.x.click(cx + px(fx), cy + px(fy))
+        draw = self.main_window(DRAW, DrawScreen)
+        return draw
+
+    def test_close_box_on_board_with_game_in_hidden_windows(self):
+        draw = self.dismiss_by_frame_click()
+        draw.draw_with(lambda: draw.click("Estrai il numero"))
+        draw.draw_with(lambda: draw.click("Estrai il numero"))
+        draw.click("Tabellone")
+        board = self.main_window(BOARD)
+        wait_for("two numbers on the board", lambda: len(board.filled_cells()) == 2)
+        board.close()
+        self.wait_exit("closing the board with its close box")
+
+    def test_esci(self):
+        draw = self.dismiss_by_frame_click()
+        draw.draw_with(lambda: draw.click("Estrai il numero"))
+        draw.click("Esci")
+        self.wait_exit("Esci", timeout=3)
+
+
+class Splash(ProgramCase):
+    def test_only_typing_keys_and_the_frame_dismiss(self):
+        splash, (cx, cy) = self.wait_splash()
+        for key in ("Shift_L", "Control_L", "Alt_L", "Left", "Down", "F2"):
+            self.x.key(key)
+            self.settle()
+            self.assertNotIn(DRAW, self.showing(), f"{key} dismissed the splash")
+        for name, (fx, fy) in SPLASH_DEAD_SPOTS.items():
+            self.x.click(cx + px(SPLASH_FRAME[0] + fx), cy + px(SPLASH_FRAME[1] + fy))
+            self.settle()
+            self.assertNotIn(DRAW, self.showing(), f"a click on the {name} dismissed the splash")
+        self.wait_splash()
+
+        self.x.key("7")
+        self.main_window(DRAW)
+        # Discarded, not hidden.
+        wait_for("the splash window to be destroyed", lambda: not self.x.exists(splash))
+
+    def test_each_typing_key_dismisses(self):
+        # Space and a digit are used elsewhere; a fresh program per key, in one X session.
+        for key in ("Escape", "Return", "a"):
+            with self.subTest(key=key):
+                self.start_program()
+                self.wait_splash()
+                self.x.key(key)
+                self.main_window(DRAW)
+
+
+def main():
+    global PROGRAM, ARTIFACTS
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--artifacts")
+    args, rest = parser.parse_known_args()
+    PROGRAM = os.path.abspath(args.program)
+    ARTIFACTS = args.artifacts
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
