@@ -83,7 +83,10 @@ void connectGrid(GridForm *form)
     QObject::connect(form, &GridForm::aboutRequested, form, &showAbout);
 }
 
-bool showing(const QWidget *w) { return w && w->isVisible(); }
+bool showing(const QWidget *w)
+{
+    return w && w->isVisible();
+}
 
 } // namespace
 
@@ -116,9 +119,15 @@ novantara::Form1 &Form1()
     });
 }
 
-novantara::Form2 &Form2() { return instance(state().form2, &connectGrid); }
+novantara::Form2 &Form2()
+{
+    return instance(state().form2, &connectGrid);
+}
 
-novantara::Form3 &Form3() { return instance(state().form3, &connectGrid); }
+novantara::Form3 &Form3()
+{
+    return instance(state().form3, &connectGrid);
+}
 
 novantara::FrmAbout &frmAbout()
 {
@@ -192,14 +201,17 @@ void endProgram()
 {
     State &s = state();
     s.ending = true;
-    for (QWidget *w : std::initializer_list<QWidget *>{s.about, s.splash, s.form1, s.form2,
-                                                        s.form3})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{s.about, s.splash, s.form1, s.form2, s.form3})
         if (w)
             w->hide();
     QCoreApplication::exit(0);
 }
 
-bool endRequested() { return state().ending; }
+bool endRequested()
+{
+    return state().ending;
+}
 
 bool exists(Main window)
 {
@@ -215,8 +227,14 @@ bool exists(Main window)
     return false;
 }
 
-bool aboutExists() { return !state().about.isNull(); }
-bool splashExists() { return !state().splash.isNull(); }
+bool aboutExists()
+{
+    return !state().about.isNull();
+}
+bool splashExists()
+{
+    return !state().splash.isNull();
+}
 
 bool anyShowing()
 {

@@ -12,8 +12,7 @@ inline constexpr int kTwipsPerPixel = 15;
 
 constexpr int toPixels(int twips)
 {
-    return (twips >= 0 ? twips + kTwipsPerPixel / 2 : twips - kTwipsPerPixel / 2) /
-           kTwipsPerPixel;
+    return (twips >= 0 ? twips + kTwipsPerPixel / 2 : twips - kTwipsPerPixel / 2) / kTwipsPerPixel;
 }
 
 struct Twips
@@ -35,14 +34,14 @@ enum class Kind {
     TextBox,     // single-line text field
     Button,      // standard push button
     ColourButton,
-    Frame,       // caption-less group frame; children name it as their container
+    Frame, // caption-less group frame; children name it as their container
 };
 
 enum class SysColour : std::uint8_t {
     None,
-    Face,       // 3-D face / button face
+    Face, // 3-D face / button face
     ButtonText,
-    Window,     // text field background
+    Window, // text field background
     WindowText,
     Desktop,
 };
@@ -54,8 +53,14 @@ struct Colour
     bool set = false;
 };
 
-constexpr Colour rgb(std::uint32_t value) { return {SysColour::None, value, true}; }
-constexpr Colour sys(SysColour role) { return {role, 0, true}; }
+constexpr Colour rgb(std::uint32_t value)
+{
+    return {SysColour::None, value, true};
+}
+constexpr Colour sys(SysColour role)
+{
+    return {role, 0, true};
+}
 
 struct Font
 {
@@ -74,9 +79,9 @@ struct Control
     Twips size{};
     const char *text = "";
     Font font{};
-    Colour back{};   // background, fill or button face
-    Colour fore{};   // text or border colour
-    int border = 0;  // border or line width in pixels
+    Colour back{};  // background, fill or button face
+    Colour fore{};  // text or border colour
+    int border = 0; // border or line width in pixels
     Align align = Align::Left;
     bool transparent = false; // labels: show what lies behind
     bool autoSize = false;    // labels: one line as large as the text; pictures: the picture's size

@@ -91,6 +91,9 @@ QFont font(const Font &f)
     return result;
 }
 
-QFont defaultFont() { return font(kDefaultFont); }
+QFont defaultFont()
+{
+    return font(kDefaultFont);
+}
 
 } // namespace novantara::forms

@@ -9,7 +9,10 @@
 
 namespace novantara::forms {
 
-void FormLabel::mousePressEvent(QMouseEvent *event) { event->accept(); }
+void FormLabel::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
 
 void FormLabel::mouseReleaseEvent(QMouseEvent *event)
 {
@@ -18,7 +21,10 @@ void FormLabel::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
-void FormLabel::mouseDoubleClickEvent(QMouseEvent *event) { event->accept(); }
+void FormLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+}
 
 Shape::Shape(bool rounded, QColor fill, QColor border, int borderWidth, QWidget *parent)
     : QWidget(parent), rounded_(rounded), fill_(fill), border_(border), borderWidth_(borderWidth)
@@ -82,7 +88,10 @@ void PictureBox::setPicture(const QImage &picture)
     update();
 }
 
-void PictureBox::clear() { setPicture(QImage()); }
+void PictureBox::clear()
+{
+    setPicture(QImage());
+}
 
 void PictureBox::fitToPicture()
 {
@@ -101,7 +110,10 @@ void PictureBox::paintEvent(QPaintEvent *event)
     p.drawPixmap(inside.topLeft(), shown_);
 }
 
-ImageBox::ImageBox(QWidget *parent) : FormLabel(parent) { setScaledContents(true); }
+ImageBox::ImageBox(QWidget *parent) : FormLabel(parent)
+{
+    setScaledContents(true);
+}
 
 FormButton::FormButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {}
 
@@ -128,7 +140,10 @@ FrameBox::FrameBox(QWidget *parent) : QFrame(parent)
     setFrameStyle(QFrame::Box | QFrame::Sunken);
 }
 
-void FrameBox::mousePressEvent(QMouseEvent *event) { event->accept(); }
+void FrameBox::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
 
 void FrameBox::mouseReleaseEvent(QMouseEvent *event)
 {

@@ -18,6 +18,8 @@ using forms::rgb;
 
 constexpr forms::Twips kClientSize{6564, 4284};
 
+// One row per control, as the layout reads.
+// clang-format off
 constexpr forms::Control kControls[] = {
     {.name = "picIcon", .kind = Kind::PictureBox, .at = {240, 240}, .size = {432, 432}, .autoSize = true},
     {.name = "lblTitle", .kind = Kind::Label, .at = {1056, 240}, .size = {5076, 480}, .text = "Application Title", .font = {"Wide Latin", 13.8}, .fore = rgb(0x000000), .wrap = true},
@@ -29,6 +31,7 @@ constexpr forms::Control kControls[] = {
     {.name = "cmdOK", .kind = Kind::Button, .at = {4245, 2625}, .size = {1260, 345}, .text = "OK"},
     {.name = "cmdSysInfo", .kind = Kind::Button, .at = {4260, 3075}, .size = {1245, 345}, .text = "&System Info..."},
 };
+// clang-format on
 
 } // namespace
 
@@ -41,8 +44,7 @@ void showPlatformMessage(const std::string &title, const std::string &text)
 
 FrmAbout::FrmAbout(QWidget *parent)
     : FrmAbout(info::makeSysInfoPlatform(&showPlatformMessage), parent)
-{
-}
+{}
 
 FrmAbout::FrmAbout(std::unique_ptr<info::SysInfoPlatform> platform, QWidget *parent)
     : QDialog(parent), platform_(std::move(platform))
@@ -84,8 +86,14 @@ void FrmAbout::Form_Load()
     forms::control<QLabel>(this, "lblTitle")->setText(title);
 }
 
-void FrmAbout::cmdOK_Click() { close(); }
+void FrmAbout::cmdOK_Click()
+{
+    close();
+}
 
-void FrmAbout::cmdSysInfo_Click() { info::StartSysInfo(*platform_); }
+void FrmAbout::cmdSysInfo_Click()
+{
+    info::StartSysInfo(*platform_);
+}
 
 } // namespace novantara

@@ -19,6 +19,8 @@ constexpr forms::Twips kClientSize{7932, 4944};
 constexpr forms::Font kNotice{"Arial", 8.4};
 
 // Rows lie front to back.
+// One row per control, as the layout reads.
+// clang-format off
 constexpr forms::Control kControls[] = {
     {.name = "imgLogo", .kind = Kind::Image, .at = {360, 795}, .size = {1815, 2385}, .container = "Frame1"},
     {.name = "lblCopyright", .kind = Kind::Label, .at = {4560, 3060}, .size = {2415, 255}, .text = "Programma libero per la tombola", .font = kNotice, .wrap = true, .container = "Frame1"},
@@ -30,6 +32,7 @@ constexpr forms::Control kControls[] = {
     {.name = "lblCompanyProduct", .kind = Kind::Label, .at = {2352, 708}, .size = {2784, 420}, .text = "La tombola di", .font = {"Arial", 18, true}, .autoSize = true, .container = "Frame1"},
     {.name = "Frame1", .kind = Kind::Frame, .at = {150, 60}, .size = {7080, 4050}},
 };
+// clang-format on
 
 } // namespace
 
@@ -72,9 +75,15 @@ void FrmSplash::Form_Load()
     forms::fitToText(product);
 }
 
-void FrmSplash::Frame1_Click() { emit dismissed(); }
+void FrmSplash::Frame1_Click()
+{
+    emit dismissed();
+}
 
-void FrmSplash::Form_KeyPress() { emit dismissed(); }
+void FrmSplash::Form_KeyPress()
+{
+    emit dismissed();
+}
 
 bool FrmSplash::eventFilter(QObject *watched, QEvent *event)
 {

@@ -50,7 +50,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     novantara::forms::applyLook(app);
     if (bareDecode(0).isNull()) {
-        std::fprintf(stderr, "bench_draw: immagini/zero.jpg not readable; run from the program's folder\n");
+        std::fprintf(stderr,
+                     "bench_draw: immagini/zero.jpg not readable; run from the program's folder\n");
         return 1;
     }
 

@@ -15,8 +15,8 @@ inline constexpr int kCells = 90;
 
 struct CellGridLook
 {
-    int height;           // twips
-    double points;        // "Wide Latin" size
+    int height;            // twips
+    double points;         // "Wide Latin" size
     int keepSelectionFrom; // first cell that keeps its selection shown without focus
 };
 

@@ -11,6 +11,8 @@ using forms::Align;
 using forms::Kind;
 using forms::rgb;
 
+// One row per control, as the layout reads.
+// clang-format off
 constexpr std::array<forms::Control, 5> kControls = {{
     {.name = "Label2", .kind = Kind::Label, .at = {1920, 120}, .size = {6012, 492}, .text = "2) Tabellone", .font = {"Verdana", 16.2, true}, .back = rgb(0xFFFF80), .align = Align::Centre},
     {.name = "Shape2", .kind = Kind::Rectangle, .at = {600, 720}, .size = {8652, 5652}, .back = rgb(0xFFC080), .fore = rgb(0x008000), .border = 3},
@@ -18,8 +20,10 @@ constexpr std::array<forms::Control, 5> kControls = {{
     {.name = "Command2", .kind = Kind::Button, .at = {8520, 6480}, .size = {1212, 612}, .text = "Estrai"},
     {.name = "Label3", .kind = Kind::Label, .at = {1920, 7200}, .size = {6012, 252}, .text = "I numeri usciti, ciascuno al suo posto", .font = {"Wide Latin", 9}, .back = rgb(0xFFC080), .align = Align::Centre},
 }};
+// clang-format on
 
-constexpr auto kTable = forms::join(kControls, cellGrid({.height = 612, .points = 16.2, .keepSelectionFrom = kCells + 1}));
+constexpr auto kTable = forms::join(
+    kControls, cellGrid({.height = 612, .points = 16.2, .keepSelectionFrom = kCells + 1}));
 
 } // namespace
 

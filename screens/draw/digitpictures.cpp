@@ -14,7 +14,7 @@ namespace novantara {
 
 namespace {
 
-constexpr std::array<const char *, 10> kNames = {"zero", "uno", "due",   "tre",  "quattro",
+constexpr std::array<const char *, 10> kNames = {"zero",   "uno", "due",   "tre",  "quattro",
                                                  "cinque", "sei", "sette", "otto", "nove"};
 
 // Digit pictures are about 170 x 255 pixels; anything far beyond is not one of ours.
@@ -25,8 +25,7 @@ constexpr int kMaxSide = 4096;
 
 DigitPictures::DigitPictures(QSize size, QString besideProgram)
     : size_(size), besideProgram_(std::move(besideProgram))
-{
-}
+{}
 
 QString DigitPictures::relativePath(int digit)
 {
@@ -100,8 +99,8 @@ QImage DigitPictures::load(int digit) const
         if (!image.isNull())
             return image;
     }
-    qWarning().noquote() << "novantara: immagine" << relative << "non leggibile (" + reason +
-                                                                     "); cifra disegnata";
+    qWarning().noquote() << "novantara: immagine" << relative
+                         << "non leggibile (" + reason + "); cifra disegnata";
     return drawn(digit);
 }
 

@@ -25,6 +25,8 @@ constexpr Font kCaptionFont{"Verdana", 7.2};
 constexpr Font kReadoutFont{"MS Sans Serif", 7.8, true};
 constexpr auto kDesktop = sys(SysColour::Desktop);
 
+// One row per control, as the layout reads.
+// clang-format off
 constexpr forms::Control kControls[] = {
     {.name = "Label2", .kind = Kind::Label, .at = {1920, 120}, .size = {6012, 492}, .text = app::kTitle, .font = kTitleFont, .back = rgb(0xFFFF80), .align = Align::Centre},
     {.name = "Shape2", .kind = Kind::RoundedRect, .at = {1920, 840}, .size = {6012, 4812}, .back = rgb(0xFF8000), .fore = rgb(0x008000), .border = 3},
@@ -46,22 +48,25 @@ constexpr forms::Control kControls[] = {
     {.name = "Command2", .kind = Kind::Button, .at = {8520, 6120}, .size = {1212, 612}, .text = "Tabellone"},
     {.name = "Command1", .kind = Kind::Button, .at = {8520, 6840}, .size = {1212, 612}, .text = "Estrai il numero"},
 };
+// clang-format on
 
 constexpr forms::Twips kClientSize{9900, 7620};
 
-QString testo(int n) { return QString::number(n); }
+QString testo(int n)
+{
+    return QString::number(n);
+}
 
 } // namespace
 
 Form1::Form1(QWidget *parent) : Form1(std::make_unique<engine::Partita>(), parent) {}
 
 Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)
-    : MainForm("Novantara 2003 by Rimaz - Schermata Estrazione", kClientSize, kControls,
-               "Informa", parent),
-      partita_(std::move(partita)),
-      pictures_(QSize()),
-      text1_(control<QLineEdit>("Text1")), text2_(control<QLineEdit>("Text2")),
-      text3_(control<QLineEdit>("Text3")), picture1_(control<forms::PictureBox>("Picture1")),
+    : MainForm("Novantara 2003 by Rimaz - Schermata Estrazione", kClientSize, kControls, "Informa",
+               parent),
+      partita_(std::move(partita)), pictures_(QSize()), text1_(control<QLineEdit>("Text1")),
+      text2_(control<QLineEdit>("Text2")), text3_(control<QLineEdit>("Text3")),
+      picture1_(control<forms::PictureBox>("Picture1")),
       picture2_(control<forms::PictureBox>("Picture2"))
 {
     auto *command1 = control<QPushButton>("Command1");

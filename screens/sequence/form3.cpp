@@ -11,6 +11,8 @@ using forms::Align;
 using forms::Kind;
 using forms::rgb;
 
+// One row per control, as the layout reads.
+// clang-format off
 constexpr std::array<forms::Control, 5> kControls = {{
     {.name = "Label2", .kind = Kind::Label, .at = {1920, 120}, .size = {6012, 492}, .text = "3) Sequenza numeri estratti", .font = {"Verdana", 16.2, true}, .back = rgb(0xFFFF80), .align = Align::Centre},
     {.name = "Shape2", .kind = Kind::Rectangle, .at = {600, 720}, .size = {8652, 5532}, .back = rgb(0xFFC080), .fore = rgb(0x008000), .border = 3},
@@ -18,8 +20,10 @@ constexpr std::array<forms::Control, 5> kControls = {{
     {.name = "Command1", .kind = Kind::Button, .at = {8400, 6480}, .size = {1212, 612}, .text = "Estrai"},
     {.name = "Label3", .kind = Kind::Label, .at = {1920, 7320}, .size = {6012, 252}, .text = "I numeri nell'ordine in cui sono usciti", .font = {"Wide Latin", 9}, .back = rgb(0xFFC080), .align = Align::Centre},
 }};
+// clang-format on
 
-constexpr auto kTable = forms::join(kControls, cellGrid({.height = 492, .points = 15, .keepSelectionFrom = 2}));
+constexpr auto kTable =
+    forms::join(kControls, cellGrid({.height = 492, .points = 15, .keepSelectionFrom = 2}));
 
 } // namespace
 

@@ -25,7 +25,10 @@ void click(QWidget *window, const char *name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-void draw() { click(&windows::Form1(), "Command1"); }
+void draw()
+{
+    click(&windows::Form1(), "Command1");
+}
 
 // Lets queued work run, as the event loop would between two operator actions.
 void betweenActions()
@@ -168,8 +171,7 @@ void TestWindowSet::switchingKeepsEverything_data()
         << QStringList{"1:Command2", "2:Command3", "3:Command2"} << "Form2";
     QTest::newRow("round trip back to draw")
         << QStringList{"1:Command3", "3:Command2", "2:Command2"} << "Form1";
-    QTest::newRow("sequence Estrai")
-        << QStringList{"1:Command3", "3:Command1"} << "Form1";
+    QTest::newRow("sequence Estrai") << QStringList{"1:Command3", "3:Command1"} << "Form1";
     QTest::newRow("many cycles") << QStringList{"1:Command2", "2:Command3", "3:Command1",
                                                 "1:Command3", "3:Command2", "2:Command2",
                                                 "1:Command2", "2:Command2"}
@@ -196,7 +198,7 @@ void TestWindowSet::switchingKeepsEverything()
     for (const QString &step : route) {
         const int window = step.section(':', 0, 0).toInt();
         const QByteArray button = step.section(':', 1).toUtf8();
-        QWidget *from = window == 1 ? static_cast<QWidget *>(&windows::Form1())
+        QWidget *from = window == 1   ? static_cast<QWidget *>(&windows::Form1())
                         : window == 2 ? static_cast<QWidget *>(&windows::Form2())
                                       : static_cast<QWidget *>(&windows::Form3());
         QVERIFY(from->isVisible());

@@ -14,6 +14,8 @@ using namespace novantara::forms;
 
 namespace {
 
+// One row per control, as the layout reads.
+// clang-format off
 constexpr Control kFixture[] = {
     {.name = "Label1", .kind = Kind::Label, .at = {1920, 120}, .size = {6012, 492}, .text = "titolo"},
     {.name = "Shape1", .kind = Kind::RoundedRect, .at = {1800, 0}, .size = {6300, 900}, .back = rgb(0xFF8000), .fore = rgb(0x008000), .border = 3},
@@ -26,8 +28,12 @@ constexpr Control kFixture[] = {
     {.name = "Frame1", .kind = Kind::Frame, .at = {150, 60}, .size = {3000, 3000}},
     {.name = "Label3", .kind = Kind::Label, .at = {300, 300}, .size = {1200, 300}, .text = "a destra", .font = {"Arial", 12, true}, .align = Align::Right, .autoSize = true, .container = "Frame1"},
 };
+// clang-format on
 
-int stackIndex(const QWidget *w) { return w->parentWidget()->children().indexOf(w); }
+int stackIndex(const QWidget *w)
+{
+    return w->parentWidget()->children().indexOf(w);
+}
 
 } // namespace
 

@@ -2,8 +2,8 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,7 +14,7 @@ namespace {
 const QString kPictures = QStringLiteral(NOVANTARA_PICTURES);
 const QSize kBox(165, 251);
 
-QByteArray goodJpeg() 
+QByteArray goodJpeg()
 {
     QFile file(kPictures + QStringLiteral("/sette.jpg"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -77,8 +77,8 @@ void TestDigitPictures::readsEveryDigit()
     QList<QImage> images;
     for (int digit = 0; digit <= 9; ++digit) {
         QString reason;
-        const QImage image =
-            DigitPictures::read(kPictures + '/' + DigitPictures::relativePath(digit).section('/', 1), &reason);
+        const QImage image = DigitPictures::read(
+            kPictures + '/' + DigitPictures::relativePath(digit).section('/', 1), &reason);
         QVERIFY2(!image.isNull(), qPrintable(reason));
         QVERIFY(!images.contains(image));
         images << image;
@@ -96,7 +96,8 @@ void TestDigitPictures::brokenFilesAreRefused_data()
     QTest::newRow("not a jpeg") << QByteArray("this is not a picture\n");
     QTest::newRow("png under a jpeg name") << pngNamedJpeg();
     QTest::newRow("absurdly large") << hugeJpeg();
-    QTest::newRow("garbage after a jpeg start") << QByteArray("\xFF\xD8\xFF") + QByteArray(5000, 'x');
+    QTest::newRow("garbage after a jpeg start")
+        << QByteArray("\xFF\xD8\xFF") + QByteArray(5000, 'x');
 }
 
 void TestDigitPictures::brokenFilesAreRefused()

@@ -75,7 +75,8 @@ void TestForm1::opensReadyToDraw()
 {
     // The window opens with its caption, blank read-outs, no pictures and the focus on the draw.
     Fixture f({});
-    QCOMPARE(f.form.windowTitle(), QStringLiteral("Novantara 2003 by Rimaz - Schermata Estrazione"));
+    QCOMPARE(f.form.windowTitle(),
+             QStringLiteral("Novantara 2003 by Rimaz - Schermata Estrazione"));
     QCOMPARE(f.form.infoAction()->objectName(), QStringLiteral("Informa"));
     QCOMPARE(f.form.infoAction()->text(), QStringLiteral("Info"));
     for (const char *name : {"Text1", "Text2", "Text3"})
@@ -87,8 +88,8 @@ void TestForm1::opensReadyToDraw()
     QCOMPARE(f.form.surface()->size(), QSize(660, 508));
     QCOMPARE(QApplication::focusWidget(), f.form.control<QPushButton>("Command1"));
     // Tab walks the controls in the operator's order.
-    const QStringList expected = {"Command2", "Text1", "Picture1", "Picture2", "Text2",
-                                  "Command3", "Command4", "Text3",   "Command5", "Command1"};
+    const QStringList expected = {"Command2", "Text1",    "Picture1", "Picture2", "Text2",
+                                  "Command3", "Command4", "Text3",    "Command5", "Command1"};
     QStringList seen;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

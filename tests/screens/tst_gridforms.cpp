@@ -72,9 +72,12 @@ void TestGridForms::captionsButtonsAndFocus()
     // Each screen has its caption, its two switching buttons and its focus order.
     Form2 board;
     Form3 sequence;
-    QCOMPARE(board.windowTitle(), QStringLiteral("Novantara 2003 by Rimaz - Tabellone Numeri Estratti"));
-    QCOMPARE(sequence.windowTitle(), QStringLiteral("Novantara 2003 by Rimaz - Sequenza Numeri Estratti"));
-    QCOMPARE(board.control<QPushButton>("Command3")->text(), QStringLiteral("Sequenza  Num. Estratti"));
+    QCOMPARE(board.windowTitle(),
+             QStringLiteral("Novantara 2003 by Rimaz - Tabellone Numeri Estratti"));
+    QCOMPARE(sequence.windowTitle(),
+             QStringLiteral("Novantara 2003 by Rimaz - Sequenza Numeri Estratti"));
+    QCOMPARE(board.control<QPushButton>("Command3")->text(),
+             QStringLiteral("Sequenza  Num. Estratti"));
     QCOMPARE(board.control<QPushButton>("Command2")->geometry().topLeft(), QPoint(568, 432));
     QCOMPARE(sequence.control<QPushButton>("Command1")->geometry().topLeft(), QPoint(560, 432));
     QCOMPARE(board.infoAction()->objectName(), QStringLiteral("Info"));
@@ -91,12 +94,14 @@ void TestGridForms::captionsButtonsAndFocus()
     QCOMPARE(tabFrom(board.control<QPushButton>("Command2")), board.cellEdit(1));
     QCOMPARE(tabFrom(board.cellEdit(45)), board.cellEdit(46));
     QCOMPARE(tabFrom(board.cellEdit(90)), board.control<QPushButton>("Command3"));
-    QCOMPARE(tabFrom(board.control<QPushButton>("Command3")), board.control<QPushButton>("Command2"));
+    QCOMPARE(tabFrom(board.control<QPushButton>("Command3")),
+             board.control<QPushButton>("Command2"));
     board.hide();
     sequence.show();
     QVERIFY(QTest::qWaitForWindowActive(&sequence));
     QCOMPARE(QApplication::focusWidget(), sequence.control<QPushButton>("Command2"));
-    QCOMPARE(tabFrom(sequence.control<QPushButton>("Command2")), sequence.control<QPushButton>("Command1"));
+    QCOMPARE(tabFrom(sequence.control<QPushButton>("Command2")),
+             sequence.control<QPushButton>("Command1"));
     QCOMPARE(tabFrom(sequence.control<QPushButton>("Command1")), sequence.cellEdit(1));
     QCOMPARE(tabFrom(sequence.cellEdit(90)), sequence.control<QPushButton>("Command2"));
 

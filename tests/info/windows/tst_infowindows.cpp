@@ -27,8 +27,8 @@ public:
     {
         return info::kErrorFileNotFound;
     }
-    info::RegStatus queryValue(info::RegKey, const std::string &, std::uint32_t &,
-                               std::span<char>, std::uint32_t &) override
+    info::RegStatus queryValue(info::RegKey, const std::string &, std::uint32_t &, std::span<char>,
+                               std::uint32_t &) override
     {
         return info::kErrorFileNotFound;
     }
@@ -86,7 +86,8 @@ void TestInfoWindows::aboutLoadsItsTexts()
     QVERIFY(icon->hasPicture());
     QCOMPARE(icon->picture().size(), QSize(32, 32));
     QCOMPARE(icon->size(), QSize(32, 32) + QSize(2, 2) * icon->frameWidth());
-    QCOMPARE(about.findChild<QPushButton *>("cmdSysInfo")->text(), QStringLiteral("&System Info..."));
+    QCOMPARE(about.findChild<QPushButton *>("cmdSysInfo")->text(),
+             QStringLiteral("&System Info..."));
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     QVERIFY((about.geometry().center() - centre).manhattanLength() <= 2);
 }
@@ -166,11 +167,14 @@ void TestInfoWindows::splashShowsTitleAndVersion()
     QCOMPARE(splash.findChild<QLabel *>("lblPlatform")->text(), QStringLiteral("Win 98"));
     for (QLabel *label : {version, title}) {
         const int text = label->fontMetrics().horizontalAdvance(label->text());
-        QVERIFY2(label->width() >= text && label->width() <= text + 4, qPrintable(label->objectName()));
+        QVERIFY2(label->width() >= text && label->width() <= text + 4,
+                 qPrintable(label->objectName()));
     }
     // The right-aligned version keeps its right edge near the frame's right side.
-    QCOMPARE(version->geometry().right(), novantara::forms::toPixels({5592, 2700}, {1272, 288}).right());
-    QVERIFY(splash.findChild<QLabel *>("lblCopyright")->parentWidget() == splashControl(splash, "Frame1"));
+    QCOMPARE(version->geometry().right(),
+             novantara::forms::toPixels({5592, 2700}, {1272, 288}).right());
+    QVERIFY(splash.findChild<QLabel *>("lblCopyright")->parentWidget() ==
+            splashControl(splash, "Frame1"));
 }
 
 void TestInfoWindows::splashKeys_data()
@@ -207,7 +211,7 @@ void TestInfoWindows::splashKeys()
 void TestInfoWindows::splashClicks_data()
 {
     QTest::addColumn<QString>("control"); // "" for the window background
-    QTest::addColumn<QPoint>("at");        // in the control, or in the window
+    QTest::addColumn<QPoint>("at");       // in the control, or in the window
     QTest::addColumn<bool>("dismisses");
     QTest::newRow("frame border") << "Frame1" << QPoint(0, 100) << true;
     QTest::newRow("frame, empty part") << "Frame1" << QPoint(200, 30) << true;
