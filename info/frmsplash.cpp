@@ -77,11 +77,20 @@ void FrmSplash::Form_Load()
 
 void FrmSplash::Frame1_Click()
 {
-    emit dismissed();
+    dismiss();
 }
 
 void FrmSplash::Form_KeyPress()
 {
+    dismiss();
+}
+
+void FrmSplash::dismiss()
+{
+    // Keys already queued behind the first one must not dismiss a second time.
+    if (dismissed_)
+        return;
+    dismissed_ = true;
     emit dismissed();
 }
 

@@ -26,8 +26,10 @@ protected:
 private:
     void Form_Load();
     void Form_KeyPress();
+    void dismiss();
 
     QWidget *surface_;
+    bool dismissed_ = false;
 };
 
 } // namespace novantara

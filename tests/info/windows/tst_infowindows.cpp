@@ -202,10 +202,12 @@ void TestInfoWindows::splashKeys()
     QSignalSpy dismissed(&splash, &FrmSplash::dismissed);
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
-    QTest::keyClick(&splash, Qt::Key(key));
     // Whatever inside has the focus, the window sees the key first.
     QTest::keyClick(splashControl(splash, "lblWarning"), Qt::Key(key));
-    QCOMPARE(dismissed.count(), dismisses ? 2 : 0);
+    QCOMPARE(dismissed.count(), dismisses ? 1 : 0);
+    // A key queued behind the first does not dismiss again.
+    QTest::keyClick(&splash, Qt::Key(key));
+    QCOMPARE(dismissed.count(), dismisses ? 1 : 0);
 }
 
 void TestInfoWindows::splashClicks_data()
