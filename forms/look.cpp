@@ -38,6 +38,13 @@ void applyLook(QApplication &app)
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
         app.setStyle(style);
     app.setPalette(app.style()->standardPalette());
+    // Stand-ins are settled once here: asking the font database for every control is slow.
+    for (const Substitute &s : kSubstitutes) {
+        const QString face = QString::fromUtf8(s.face);
+        QFont::removeSubstitutions(face);
+        if (!QFontDatabase::hasFamily(face))
+            QFont::insertSubstitution(face, QString::fromUtf8(s.family));
+    }
     app.setFont(defaultFont());
 }
 
@@ -75,10 +82,9 @@ QFont font(const Font &f)
     QFont result;
     const QString face = QString::fromUtf8(named.face);
     result.setFamily(face);
-    if (!QFontDatabase::hasFamily(face)) {
+    if (!QFont::substitutes(face).isEmpty()) {
         for (const Substitute &s : kSubstitutes) {
             if (std::strcmp(s.face, named.face) == 0) {
-                result.setFamily(QString::fromUtf8(s.family));
                 result.setStretch(s.stretch);
                 result.setWeight(s.weight);
                 break;

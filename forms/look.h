@@ -18,7 +18,8 @@ void applyLook(QApplication &app);
 QColor colour(Colour c);
 QColor systemColour(SysColour role);
 
-// A face by name at a size in points; a missing face is replaced by a similar installed one.
+// A face by name at a size in points; a face that applyLook found missing is replaced by a
+// similar installed one.
 QFont font(const Font &f);
 QFont defaultFont();
 

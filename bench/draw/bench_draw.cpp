@@ -58,15 +58,18 @@ int main(int argc, char *argv[])
     auto *generator = new ScriptedGeneratore({});
     novantara::Form1 form(std::make_unique<novantara::engine::Partita>(
         std::unique_ptr<novantara::engine::Generatore>(generator)));
+    QElapsedTimer timer;
+    timer.start();
+    // The program builds these two at its first draw.
     novantara::Form2 board;
     novantara::Form3 sequence;
+    const double firstUse = timer.nsecsElapsed() / 1e6;
     QObject::connect(&form, &novantara::Form1::boardCell, &board, &novantara::Form2::setCell);
     QObject::connect(&form, &novantara::Form1::sequenceCell, &sequence, &novantara::Form3::setCell);
     auto *estrai = form.control<QPushButton>("Command1");
     auto *nuova = form.control<QPushButton>("Command4");
 
     std::vector<double> handler, bare, newGame;
-    QElapsedTimer timer;
     volatile qsizetype sink = 0;
     for (int round = 0; round < kRounds; ++round) {
         // Two-digit numbers first, so every timed draw loads two pictures; the rest fill the game.
@@ -100,5 +103,7 @@ int main(int argc, char *argv[])
     std::printf("ratio handler / bare: %.3f (aim <= 1.25)\n", h / b);
     std::printf("new game on a full game (Command4_Click):     median %.1f us over %zu games\n",
                 median(newGame), newGame.size());
+    std::printf("board and sequence screens built (once, at the first draw): %.1f ms\n",
+                firstUse);
     return 0;
 }

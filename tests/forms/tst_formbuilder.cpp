@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -172,7 +173,9 @@ void TestFormBuilder::missingFacesGetStandIns()
     QFETCH(bool, bold);
     const QByteArray name = face.toUtf8();
     const QFont f = font({name.constData(), 10.2, bold});
-    QVERIFY2(QFontDatabase::hasFamily(f.family()), qPrintable(f.family()));
+    const QString used = QFontInfo(f).family();
+    QVERIFY2(QFontDatabase::hasFamily(used), qPrintable(used));
+    QVERIFY(QFontDatabase::hasFamily(face) || used != face);
     QCOMPARE(f.pointSizeF(), 10.2);
     QCOMPARE(f.bold(), bold || face == QLatin1String("Arial Black"));
     if (face == QLatin1String("Wide Latin") && !QFontDatabase::hasFamily(face))
