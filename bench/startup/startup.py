@@ -23,7 +23,7 @@ import os
 import sys
 
 try:
-    from Xlib import X, XK, Xatom, display as xdisplay, error as xerror
+    from Xlib import X, XK, error as xerror
     from Xlib.ext import xtest
 except ImportError:
     # A python3 first on PATH (pyenv, venv) may lack Debian's python3-xlib.
@@ -33,14 +33,17 @@ except ImportError:
     raise
 
 import argparse
-import secrets
 import select
-import shutil
-import signal
 import statistics
 import subprocess
-import tempfile
 import time
+
+# Bytecode would land in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "tests", "support"))
+import xsession  # noqa: E402
+from xsession import stop_group  # noqa: E402
 
 DRAW = "Novantara 2003 by Rimaz - Schermata Estrazione"
 DRAWS = 90
@@ -67,28 +70,7 @@ def px(twips):
 
 
 def wait_for(what, predicate, timeout=WAIT):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Unmeasurable(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(POLL)
-
-
-def stop_group(proc, grace=3.0):
-    if proc is None or proc.poll() is not None:
-        return
-    try:
-        os.killpg(proc.pid, signal.SIGTERM)
-        proc.wait(grace)
-    except (ProcessLookupError, subprocess.TimeoutExpired):
-        try:
-            os.killpg(proc.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        proc.wait()
+    return xsession.wait_for(what, predicate, timeout, Unmeasurable, POLL)
 
 
 # --- the process from /proc ---------------------------------------------------
@@ -138,131 +120,15 @@ def wait_quiet(proc):
 
 # --- the X session --------------------------------------------------------------
 
-class XSession:
-    """A private Xvfb with openbox on a display number chosen by the server itself."""
+class Desktop(xsession.XSession):
+    """The private X session, watched through its events and typed into through XTEST."""
 
     def __init__(self):
-        self.tmp = tempfile.mkdtemp(prefix="novantara-bench-")
-        self.xvfb = self.wm = None
-        self.dpy = None
-        self.logs = []
-        try:
-            self._start()
-        except BaseException:
-            self.close()
-            raise
-
-    def _start(self):
-        auth = os.path.join(self.tmp, "Xauthority")
-        cookie = secrets.token_hex(16)
-        open(auth, "wb").close()
-        # The server accepts every cookie in its file, whatever display the entry names.
-        subprocess.run(["xauth", "-q", "-f", auth, "add", ":0", ".", cookie], check=True)
-        rfd, wfd = os.pipe()
-        try:
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1280x1024x24", "-dpi", "96",
-                 "-nolisten", "tcp", "-noreset", "-auth", auth],
-                pass_fds=(wfd,), stdout=subprocess.DEVNULL, stderr=self.log("xvfb.log"),
-                start_new_session=True)
-            os.close(wfd)
-            wfd = None
-            number = b""
-            deadline = time.monotonic() + WAIT
-            while not number.endswith(b"\n"):
-                left = deadline - time.monotonic()
-                if left <= 0 or not select.select([rfd], [], [], left)[0]:
-                    raise Unmeasurable("Xvfb did not report a display number")
-                chunk = os.read(rfd, 16)
-                if not chunk:
-                    raise Unmeasurable("Xvfb exited before reporting a display number")
-                number += chunk
-        finally:
-            os.close(rfd)
-            if wfd is not None:
-                os.close(wfd)
-        self.display = ":" + number.decode().strip()
-        subprocess.run(["xauth", "-q", "-f", auth, "add", self.display, ".", cookie], check=True)
-
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM",
-                            "SESSION_MANAGER")}
-        runtime = os.path.join(self.tmp, "runtime")
-        os.mkdir(runtime, 0o700)
-        env.update(DISPLAY=self.display, XAUTHORITY=auth, XDG_RUNTIME_DIR=runtime,
-                   XDG_CONFIG_HOME=os.path.join(self.tmp, "config"),
-                   XDG_CACHE_HOME=os.path.join(self.tmp, "cache"), QT_QPA_PLATFORM="xcb")
-        self.env = env
-        # python-xlib reads the cookie file named in our own environment.
-        os.environ["XAUTHORITY"] = auth
-        self.dpy = xdisplay.Display(self.display)
-        self.dpy.set_error_handler(lambda *args: None)  # windows come and go under us
-        if not self.dpy.has_extension("XTEST"):
-            raise Unmeasurable("the X server has no XTEST extension to type with")
-        self.root = self.dpy.screen().root
-        self.atoms = {name: self.dpy.intern_atom(name) for name in (
-            "WM_STATE", "_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING",
-            "_NET_SUPPORTING_WM_CHECK")}
+        super().__init__("novantara-bench-", env={"QT_QPA_PLATFORM": "xcb"},
+                         error=Unmeasurable, wait=wait_for, watch_root=True, need_xtest=True)
         self.space = self.dpy.keysym_to_keycode(XK.string_to_keysym("space"))
 
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=self.log("openbox.log"),
-                                   start_new_session=True)
-        wait_for("openbox to manage the screen",
-                 lambda: self.wm.poll() is None and self.prop(
-                     self.root, "_NET_SUPPORTING_WM_CHECK", Xatom.WINDOW) is not None)
-        # Frames (and override-redirect windows) are mapped as children of the root.
-        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        self.dpy.sync()
-
-    def log(self, name):
-        f = open(os.path.join(self.tmp, name), "w+b")
-        self.logs.append(f)
-        return f
-
-    def close(self):
-        if self.dpy is not None:
-            try:
-                self.dpy.close()
-            except Exception:
-                pass
-            self.dpy = None
-        stop_group(self.wm)
-        stop_group(self.xvfb)
-        for f in self.logs:
-            f.close()
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
     # --- the window tree ---------------------------------------------------------
-
-    def prop(self, win, name, kind=X.AnyPropertyType):
-        try:
-            p = win.get_full_property(self.atoms[name], kind)
-        except xerror.XError:
-            return None
-        return p.value if p is not None else None
-
-    def pid_of(self, win):
-        pids = self.prop(win, "_NET_WM_PID", Xatom.CARDINAL)
-        return pids[0] if pids is not None and len(pids) else None
-
-    def viewable(self, win):
-        try:
-            return win.get_attributes().map_state == X.IsViewable
-        except xerror.XError:
-            return False
-
-    def caption(self, win):
-        try:
-            p = win.get_full_property(self.atoms["_NET_WM_NAME"], self.atoms["UTF8_STRING"])
-            if p is None:
-                p = win.get_full_property(Xatom.WM_NAME, X.AnyPropertyType)
-        except xerror.XError:
-            return None
-        if p is None:
-            return None
-        v = p.value
-        return v.decode("utf-8", "replace") if isinstance(v, bytes) else v
 
     def _owned(self, win, pid, depth=0):
         """win or a window below it (a frame's client) that belongs to pid."""
@@ -320,32 +186,10 @@ class XSession:
         """Captions of pid's viewable client windows, as {caption: window}."""
         self.dpy.sync()
         found = {}
-
-        def walk(win, depth):
-            try:
-                children = win.query_tree().children
-            except xerror.XError:
-                return
-            for child in children:
-                if self.prop(child, "WM_STATE") is not None:
-                    if self.pid_of(child) == pid and self.viewable(child):
-                        found.setdefault(self.caption(child), child)
-                elif depth < 3:
-                    walk(child, depth + 1)
-
-        walk(self.root, 0)
+        for win in self.clients():
+            if self.pid_of(win) == pid and self.viewable(win):
+                found.setdefault(self.caption(win), win)
         return found
-
-    def has_focus(self, win):
-        focus = self.dpy.get_input_focus().focus
-        while isinstance(focus, type(win)) and focus.id not in (0, self.root.id):
-            if focus.id == win.id:
-                return True
-            try:
-                focus = focus.query_tree().parent
-            except xerror.XError:
-                return False
-        return False
 
     def pixels(self, win, box):
         x, y, w, h = box
@@ -511,7 +355,7 @@ def main():
 
     x = None
     try:
-        x = XSession()
+        x = Desktop()
         log = x.log("children.log")
         run_program(x, program, log)
         run_bare(x, bare, log)

@@ -10,17 +10,18 @@ Usage: e2e_novantara.py --program PATH [--artifacts DIR] [unittest arguments]
 
 import argparse
 import os
-import secrets
-import select
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
-from Xlib import X, Xatom, display as xdisplay, error as xerror
+from Xlib import X, Xatom, error as xerror
+
+# Bytecode would land in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xsession  # noqa: E402
+from xsession import stop_group  # noqa: E402
 
 PROGRAM = None
 ARTIFACTS = None
@@ -83,118 +84,14 @@ def cell_box(n, height):
 
 def wait_for(what, predicate, timeout=WAIT):
     """Polls until predicate returns something truthy; fails the test on timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = predicate()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(POLL)
+    return xsession.wait_for(what, predicate, timeout, poll=POLL)
 
 
-def stop_group(proc, grace=3.0):
-    if proc is None or proc.poll() is not None:
-        return
-    try:
-        os.killpg(proc.pid, signal.SIGTERM)
-        proc.wait(grace)
-    except (ProcessLookupError, subprocess.TimeoutExpired):
-        try:
-            os.killpg(proc.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        proc.wait()
-
-
-class XSession:
-    """A private Xvfb with openbox on a display number chosen by the server itself."""
+class Desktop(xsession.XSession):
+    """The private X session, driven with xdotool and wmctrl like a user would."""
 
     def __init__(self):
-        self.tmp = tempfile.mkdtemp(prefix="novantara-e2e-")
-        self.xvfb = self.wm = None
-        self.dpy = None
-        self.logs = []
-        try:
-            self._start()
-        except BaseException:
-            self.close()
-            raise
-
-    def _start(self):
-        auth = os.path.join(self.tmp, "Xauthority")
-        cookie = secrets.token_hex(16)
-        open(auth, "wb").close()
-        # The server accepts every cookie in its file, whatever display the entry names.
-        subprocess.run(["xauth", "-q", "-f", auth, "add", ":0", ".", cookie], check=True)
-        rfd, wfd = os.pipe()
-        try:
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1280x1024x24", "-dpi", "96",
-                 "-nolisten", "tcp", "-noreset", "-auth", auth],
-                pass_fds=(wfd,), stdout=subprocess.DEVNULL, stderr=self._log("xvfb.log"),
-                start_new_session=True)
-            os.close(wfd)
-            wfd = None
-            number = b""
-            deadline = time.monotonic() + 10
-            while not number.endswith(b"\n"):
-                left = deadline - time.monotonic()
-                if left <= 0 or not select.select([rfd], [], [], left)[0]:
-                    raise RuntimeError("Xvfb did not report a display number")
-                chunk = os.read(rfd, 16)
-                if not chunk:
-                    raise RuntimeError("Xvfb exited before reporting a display number")
-                number += chunk
-        finally:
-            os.close(rfd)
-            if wfd is not None:
-                os.close(wfd)
-        self.display = ":" + number.decode().strip()
-        subprocess.run(["xauth", "-q", "-f", auth, "add", self.display, ".", cookie], check=True)
-
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM",
-                            "SESSION_MANAGER")}
-        runtime = os.path.join(self.tmp, "runtime")
-        os.mkdir(runtime, 0o700)
-        env.update(DISPLAY=self.display, XAUTHORITY=auth, XDG_RUNTIME_DIR=runtime,
-                   XDG_CONFIG_HOME=os.path.join(self.tmp, "config"),
-                   XDG_CACHE_HOME=os.path.join(self.tmp, "cache"))
-        self.env = env
-        # python-xlib reads the cookie file named in our own environment.
-        os.environ["XAUTHORITY"] = auth
-        self.dpy = xdisplay.Display(self.display)
-        self.dpy.set_error_handler(lambda *args: None)  # windows come and go under us
-        self.root = self.dpy.screen().root
-        self.atoms = {name: self.dpy.intern_atom(name) for name in (
-            "WM_STATE", "_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING", "_NET_SUPPORTING_WM_CHECK",
-            "_NET_FRAME_EXTENTS")}
-
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=self._log("openbox.log"),
-                                   start_new_session=True)
-        wait_for("openbox to manage the screen",
-                 lambda: self.wm.poll() is None and self._prop(
-                     self.root, "_NET_SUPPORTING_WM_CHECK", Xatom.WINDOW) is not None)
-
-    def _log(self, name):
-        f = open(os.path.join(self.tmp, name), "wb")
-        self.logs.append(f)
-        return f
-
-    def close(self):
-        if self.dpy is not None:
-            try:
-                self.dpy.close()
-            except Exception:
-                pass
-            self.dpy = None
-        stop_group(self.wm)
-        stop_group(self.xvfb)
-        for f in self.logs:
-            f.close()
-        shutil.rmtree(self.tmp, ignore_errors=True)
+        super().__init__("novantara-e2e-", atoms=("_NET_FRAME_EXTENTS",), wait=wait_for)
 
     def run(self, *args):
         return subprocess.run(list(args), env=self.env, check=True, timeout=WAIT,
@@ -202,50 +99,14 @@ class XSession:
 
     # --- the window tree ---------------------------------------------------
 
-    def _prop(self, win, name, kind=X.AnyPropertyType):
-        try:
-            p = win.get_full_property(self.atoms[name], kind)
-        except xerror.XError:
-            return None
-        return p.value if p is not None else None
-
-    def _caption(self, win):
-        try:
-            p = win.get_full_property(self.atoms["_NET_WM_NAME"], self.atoms["UTF8_STRING"])
-            if p is None:
-                p = win.get_full_property(Xatom.WM_NAME, X.AnyPropertyType)
-        except xerror.XError:
-            return None
-        if p is None:
-            return None
-        v = p.value
-        return v.decode("utf-8", "replace") if isinstance(v, bytes) else v
-
-    def _clients(self, win, depth=0):
-        try:
-            children = win.query_tree().children
-        except xerror.XError:
-            return
-        for child in children:
-            if self._prop(child, "WM_STATE") is not None:
-                yield child
-            elif depth < 3:
-                yield from self._clients(child, depth + 1)
-
     def showing(self, pid):
         """The program's top-level windows that are mapped and viewable, as {caption: window}."""
         self.dpy.sync()
         found = {}
-        for win in self._clients(self.root):
-            pids = self._prop(win, "_NET_WM_PID", Xatom.CARDINAL)
-            if pids is None or pids[0] != pid:
+        for win in self.clients():
+            if self.pid_of(win) != pid or not self.viewable(win):
                 continue
-            try:
-                if win.get_attributes().map_state != X.IsViewable:
-                    continue
-            except xerror.XError:
-                continue
-            caption = self._caption(win)
+            caption = self.caption(win)
             if caption is not None:
                 found.setdefault(caption, []).append(win)
         return found
@@ -264,18 +125,7 @@ class XSession:
         return -t.x, -t.y, g.width, g.height
 
     def frame_extents(self, win):
-        return self._prop(win, "_NET_FRAME_EXTENTS", Xatom.CARDINAL)
-
-    def has_focus(self, win):
-        focus = self.dpy.get_input_focus().focus
-        while isinstance(focus, type(win)) and focus.id not in (0, self.root.id):
-            if focus.id == win.id:
-                return True
-            try:
-                focus = focus.query_tree().parent
-            except xerror.XError:
-                return False
-        return False
+        return self.prop(win, "_NET_FRAME_EXTENTS", Xatom.CARDINAL)
 
     def pixels(self, win, box):
         """Raw pixels of box (x, y, w, h in px of the window) as a tuple of 32-bit values."""
@@ -312,7 +162,7 @@ class ProgramCase(unittest.TestCase):
     """One X session and one program run per test."""
 
     def setUp(self):
-        self.x = XSession()
+        self.x = Desktop()
         self.addCleanup(self.x.close)
         self.log = open(os.path.join(self.x.tmp, "program.log"), "w+b")
         self.addCleanup(self.log.close)

@@ -1,0 +1,41 @@
+# The python3 for the scripts that drive the program in a private X server. A python3
+# first on PATH (pyenv, venv) may lack Debian's python3-xlib: take one that has it.
+function(novantara_python_xlib OUT_VAR)
+  set(NOVANTARA_PYTHON_XLIB "" CACHE FILEPATH "python3 with python3-xlib, for the e2e tests and bench_startup")
+  find_program(_novantara_path_python3 NAMES python3)
+  set(_candidates)
+  foreach(_py ${_novantara_path_python3} /usr/bin/python3)
+    if(EXISTS "${_py}")
+      list(APPEND _candidates "${_py}")
+    endif()
+  endforeach()
+  # Only a python3 that has it is cached, so that installing python3-xlib later needs no
+  # fresh build tree.
+  if(NOT NOVANTARA_PYTHON_XLIB)
+    foreach(_py ${_candidates})
+      execute_process(COMMAND "${_py}" -c "import Xlib.display" RESULT_VARIABLE _rc
+                      OUTPUT_QUIET ERROR_QUIET)
+      if(_rc EQUAL 0)
+        set(NOVANTARA_PYTHON_XLIB "${_py}" CACHE FILEPATH
+            "python3 with python3-xlib, for the e2e tests and bench_startup" FORCE)
+        break()
+      endif()
+    endforeach()
+  endif()
+  if(NOVANTARA_PYTHON_XLIB)
+    set(${OUT_VAR} "${NOVANTARA_PYTHON_XLIB}" PARENT_SCOPE)
+    return()
+  endif()
+  get_property(_warned GLOBAL PROPERTY _novantara_python_xlib_warned)
+  if(NOT _warned)
+    message(WARNING "no python3 with python3-xlib found; the e2e tests and bench_startup will fail")
+    set_property(GLOBAL PROPERTY _novantara_python_xlib_warned TRUE)
+  endif()
+  # Still a python3, so that the failure is Xlib's import error and says what is missing.
+  if(_candidates)
+    list(GET _candidates 0 _fallback)
+  else()
+    set(_fallback python3)
+  endif()
+  set(${OUT_VAR} "${_fallback}" PARENT_SCOPE)
+endfunction()
