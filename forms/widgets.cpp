@@ -9,6 +9,17 @@
 
 namespace novantara::forms {
 
+namespace {
+
+// A click is a left press and release over the same control.
+bool releasedInside(const QMouseEvent *event, const QWidget *widget)
+{
+    return event->button() == Qt::LeftButton &&
+           widget->rect().contains(event->position().toPoint());
+}
+
+} // namespace
+
 void FormLabel::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
@@ -17,7 +28,7 @@ void FormLabel::mousePressEvent(QMouseEvent *event)
 void FormLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (releasedInside(event, this))
         emit clicked();
 }
 
@@ -148,7 +159,7 @@ void FrameBox::mousePressEvent(QMouseEvent *event)
 void FrameBox::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (releasedInside(event, this))
         emit clicked();
 }
 

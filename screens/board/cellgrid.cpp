@@ -18,6 +18,16 @@ QLineEdit *GridForm::cellEdit(int n) const
     return n >= 1 && n <= kCells ? cells_[static_cast<std::size_t>(n)] : nullptr;
 }
 
+QWidget *GridForm::chainCells(QWidget *before)
+{
+    QWidget *previous = before;
+    for (int n = 1; n <= kCells; ++n) {
+        setTabOrder(previous, cellEdit(n));
+        previous = cellEdit(n);
+    }
+    return previous;
+}
+
 void GridForm::setCell(int n, const QString &text)
 {
     if (QLineEdit *edit = cellEdit(n))

@@ -53,6 +53,10 @@ public:
     QString cell(int n) const;
     QLineEdit *cellEdit(int n) const;
 
+protected:
+    // Puts cells 1..90 after `before` in the focus order; gives the last cell.
+    QWidget *chainCells(QWidget *before);
+
 signals:
     void switchToDraw();
     void switchToBoard();

@@ -35,12 +35,7 @@ Form2::Form2(QWidget *parent)
     connect(command2, &QPushButton::clicked, this, &GridForm::switchToDraw);
     connect(command3, &QPushButton::clicked, this, &GridForm::switchToSequence);
 
-    QWidget *previous = command2;
-    for (int n = 1; n <= kCells; ++n) {
-        setTabOrder(previous, cellEdit(n));
-        previous = cellEdit(n);
-    }
-    setTabOrder(previous, command3);
+    setTabOrder(chainCells(command2), command3);
     command2->setFocus();
 }
 

@@ -36,11 +36,7 @@ Form3::Form3(QWidget *parent)
     connect(command2, &QPushButton::clicked, this, &GridForm::switchToBoard);
 
     setTabOrder(command2, command1);
-    QWidget *previous = command1;
-    for (int n = 1; n <= kCells; ++n) {
-        setTabOrder(previous, cellEdit(n));
-        previous = cellEdit(n);
-    }
+    chainCells(command1);
     command2->setFocus();
 }
 

@@ -13,6 +13,17 @@ using novantara::Form2;
 using novantara::Form3;
 using novantara::GridForm;
 
+namespace {
+
+std::unique_ptr<GridForm> makeGrid(bool board)
+{
+    if (board)
+        return std::make_unique<Form2>();
+    return std::make_unique<Form3>();
+}
+
+} // namespace
+
 class TestGridForms : public QObject
 {
     Q_OBJECT
@@ -50,11 +61,7 @@ void TestGridForms::cellsFollowTheGrid()
     QFETCH(int, cell);
     QFETCH(QRect, geometry);
     QFETCH(double, points);
-    std::unique_ptr<GridForm> form;
-    if (board)
-        form = std::make_unique<Form2>();
-    else
-        form = std::make_unique<Form3>();
+    const std::unique_ptr<GridForm> form = makeGrid(board);
     QLineEdit *edit = form->cellEdit(cell);
     QVERIFY(edit);
     QCOMPARE(edit->objectName(), QStringLiteral("Text1(%1)").arg(cell));
@@ -158,11 +165,7 @@ void TestGridForms::selectionShownOnlyFromSecondSequenceCell()
     QFETCH(bool, board);
     QFETCH(int, cell);
     QFETCH(bool, kept);
-    std::unique_ptr<GridForm> form;
-    if (board)
-        form = std::make_unique<Form2>();
-    else
-        form = std::make_unique<Form3>();
+    const std::unique_ptr<GridForm> form = makeGrid(board);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QLineEdit *edit = form->cellEdit(cell);
