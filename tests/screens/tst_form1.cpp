@@ -67,6 +67,7 @@ private slots:
     void picturesShowTheDigits_data();
     void picturesShowTheDigits();
     void fullGameThenNothing();
+    void floodOfKeysStopsAtNinety();
     void newGameEmptiesEverything();
     void buttonsAskTheWindowSet();
 };
@@ -187,6 +188,24 @@ void TestForm1::fullGameThenNothing()
     QCOMPARE(f.picture("Picture2")->picture(), right);
     QCOMPARE(f.writes.size(), writes);
     QCOMPARE(f.form.partita().totale(), 90);
+}
+
+void TestForm1::floodOfKeysStopsAtNinety()
+{
+    // Hundreds of space presses in a row end the game at 90 and leave it consistent.
+    Fixture f({});
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    for (int i = 0; i < 500; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(f.text("Text2"), QStringLiteral("90"));
+    const auto &partita = f.form.partita();
+    QCOMPARE(partita.totale(), 90);
+    std::set<int> seen;
+    for (int k = 1; k <= 90; ++k)
+        seen.insert(partita.sequenza(k));
+    QCOMPARE(seen.size(), std::size_t(90));
+    QCOMPARE(f.writes.size(), 180);
 }
 
 void TestForm1::newGameEmptiesEverything()
