@@ -63,7 +63,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
+        // A close that goes through hides the window; one that is refused changes nothing.
+        if (event->type() == QEvent::Hide)
             scheduleEndCheck();
         return QObject::eventFilter(watched, event);
     }
@@ -86,6 +87,14 @@ void connectGrid(GridForm *form)
 bool showing(const QWidget *w)
 {
     return w && w->isVisible();
+}
+
+// Shown, in front and active, as a window the operator asked for.
+void present(QWidget &window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 } // namespace
@@ -149,29 +158,22 @@ void switchTo(Main target)
         Form2().hide();
     if (target != Main::Sequence)
         Form3().hide();
-    QWidget *shown = nullptr;
     switch (target) {
     case Main::Draw:
-        shown = &Form1();
+        present(Form1());
         break;
     case Main::Board:
-        shown = &Form2();
+        present(Form2());
         break;
     case Main::Sequence:
-        shown = &Form3();
+        present(Form3());
         break;
     }
-    shown->show();
-    shown->raise();
-    shown->activateWindow();
 }
 
 void showAbout()
 {
-    FrmAbout &about = frmAbout();
-    about.show();
-    about.raise();
-    about.activateWindow();
+    present(frmAbout());
 }
 
 void dismissSplash()
@@ -183,18 +185,12 @@ void dismissSplash()
         splash->hide();
         splash->deleteLater();
     }
-    novantara::Form1 &form = Form1();
-    form.show();
-    form.raise();
-    form.activateWindow();
+    present(Form1());
 }
 
 void start()
 {
-    FrmSplash &splash = frmSplash();
-    splash.show();
-    splash.raise();
-    splash.activateWindow();
+    present(frmSplash());
 }
 
 void endProgram()

@@ -160,7 +160,6 @@ void build(QWidget *surface, std::span<const Control> table, Stacking stacking)
             w->setFocusPolicy(Qt::NoFocus);
         if (c->kind == Kind::Frame)
             frames.push_back(w);
-        w->raise();
     }
     if (!framesRaised)
         for (QWidget *frame : frames)

@@ -94,8 +94,6 @@ PictureBox::PictureBox(QWidget *parent) : QFrame(parent)
 void PictureBox::setPicture(const QImage &picture)
 {
     picture_ = picture;
-    // fromImage never goes through QPixmapCache.
-    shown_ = picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
     update();
 }
 
@@ -113,12 +111,12 @@ void PictureBox::fitToPicture()
 void PictureBox::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
-    if (shown_.isNull())
+    if (picture_.isNull())
         return;
     QPainter p(this);
     const QRect inside = contentsRect();
     p.setClipRect(inside);
-    p.drawPixmap(inside.topLeft(), shown_);
+    p.drawImage(inside.topLeft(), picture_);
 }
 
 ImageBox::ImageBox(QWidget *parent) : FormLabel(parent)

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 
 namespace novantara::forms {
@@ -89,7 +88,6 @@ protected:
 
 private:
     QImage picture_;
-    QPixmap shown_;
 };
 
 // A picture stretched to fill its box, taking its clicks.

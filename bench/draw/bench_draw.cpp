@@ -103,7 +103,6 @@ int main(int argc, char *argv[])
     std::printf("ratio handler / bare: %.3f (aim <= 1.25)\n", h / b);
     std::printf("new game on a full game (Command4_Click):     median %.1f us over %zu games\n",
                 median(newGame), newGame.size());
-    std::printf("board and sequence screens built (once, at the first draw): %.1f ms\n",
-                firstUse);
+    std::printf("board and sequence screens built (once, at the first draw): %.1f ms\n", firstUse);
     return 0;
 }

@@ -94,8 +94,7 @@ QImage DigitPictures::load(int digit) const
         besideProgram_.isEmpty() ? QCoreApplication::applicationDirPath() : besideProgram_;
     const QString beside = QDir(folder).filePath(relative);
     if (QFileInfo(beside).absoluteFilePath() != QFileInfo(relative).absoluteFilePath()) {
-        QString besideReason;
-        image = read(beside, &besideReason);
+        image = read(beside);
         if (!image.isNull())
             return image;
     }

@@ -64,17 +64,16 @@ Form1::Form1(QWidget *parent) : Form1(std::make_unique<engine::Partita>(), paren
 Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)
     : MainForm("Novantara 2003 by Rimaz - Schermata Estrazione", kClientSize, kControls, "Informa",
                parent),
-      partita_(std::move(partita)), pictures_(QSize()), text1_(control<QLineEdit>("Text1")),
+      partita_(std::move(partita)), text1_(control<QLineEdit>("Text1")),
       text2_(control<QLineEdit>("Text2")), text3_(control<QLineEdit>("Text3")),
       picture1_(control<forms::PictureBox>("Picture1")),
-      picture2_(control<forms::PictureBox>("Picture2"))
+      picture2_(control<forms::PictureBox>("Picture2")), pictures_(picture1_->contentsRect().size())
 {
     auto *command1 = control<QPushButton>("Command1");
     auto *command2 = control<QPushButton>("Command2");
     auto *command3 = control<QPushButton>("Command3");
     auto *command4 = control<QPushButton>("Command4");
     auto *command5 = control<QPushButton>("Command5");
-    pictures_ = DigitPictures(picture1_->contentsRect().size());
 
     connect(command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(command4, &QPushButton::clicked, this, &Form1::Command4_Click);

@@ -42,12 +42,12 @@ private:
     void sequenza_estratti();
 
     std::unique_ptr<engine::Partita> partita_;
-    DigitPictures pictures_;
     QLineEdit *text1_;
     QLineEdit *text2_;
     QLineEdit *text3_;
     forms::PictureBox *picture1_;
     forms::PictureBox *picture2_;
+    DigitPictures pictures_; // sized to the inside of the boxes above
 };
 
 } // namespace novantara

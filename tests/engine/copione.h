@@ -2,6 +2,7 @@
 
 #include "engine/generatore.h"
 #include "engine/partita.h"
+#include "support/scripted.h"
 
 #include <algorithm>
 #include <array>
@@ -38,12 +39,7 @@ private:
     std::size_t chiamate_ = 0;
 };
 
-// The raw value whose u falls in the middle of the slice of [0, 1) that gives candidate n.
-constexpr std::uint64_t valorePer(int n)
-{
-    const std::uint64_t mantissa = ((2 * static_cast<std::uint64_t>(n) - 1) << 52) / 90;
-    return mantissa << 11;
-}
+using testing::rawValueFor;
 
 // The whole state of a game, so one comparison sees every change.
 struct Stato

@@ -12,8 +12,8 @@
 using novantara::engine::Generatore;
 using novantara::engine::Partita;
 using novantara::engine::prova::Copione;
+using novantara::engine::prova::rawValueFor;
 using novantara::engine::prova::Stato;
-using novantara::engine::prova::valorePer;
 
 namespace {
 
@@ -103,7 +103,7 @@ void TestPartita::candidato_data()
     // Middle of the slice of some numbers.
     for (int n : {1, 2, 45, 46, 89, 90}) {
         QTest::newRow(qPrintable(QStringLiteral("centro del %1").arg(n)))
-            << quint64{valorePer(n)} << n;
+            << quint64{rawValueFor(n)} << n;
     }
 }
 
@@ -214,14 +214,14 @@ void TestPartita::ultimoRimasto()
     std::vector<int> usciti;
     for (int n = 1; n <= 90; ++n) {
         if (n != rimasto) {
-            copione.push_back(valorePer(n));
+            copione.push_back(rawValueFor(n));
             usciti.push_back(n);
         }
     }
     for (int i = 0; i < scarti; ++i) {
-        copione.push_back(valorePer(usciti[static_cast<std::size_t>(i) % usciti.size()]));
+        copione.push_back(rawValueFor(usciti[static_cast<std::size_t>(i) % usciti.size()]));
     }
-    copione.push_back(valorePer(rimasto));
+    copione.push_back(rawValueFor(rimasto));
     Partita p(std::make_unique<Copione>(std::move(copione)));
 
     estraiVolte(p, 89);
@@ -238,9 +238,9 @@ void TestPartita::ultimoRimasto()
 void TestPartita::avvioComeNuovaPartita()
 {
     // The first draw after start-up behaves exactly like the first draw after a new game.
-    Partita appenaCreata(std::make_unique<Copione>(std::vector<std::uint64_t>{valorePer(37)}));
+    Partita appenaCreata(std::make_unique<Copione>(std::vector<std::uint64_t>{rawValueFor(37)}));
     Partita giocata(std::make_unique<Copione>(
-        std::vector<std::uint64_t>{valorePer(5), valorePer(12), valorePer(37)}));
+        std::vector<std::uint64_t>{rawValueFor(5), rawValueFor(12), rawValueFor(37)}));
     estraiVolte(giocata, 2);
     giocata.nuovaPartita();
     QCOMPARE(Stato(appenaCreata), Stato(giocata));

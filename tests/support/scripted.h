@@ -4,12 +4,18 @@
 
 #include "engine/generatore.h"
 
-#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
 
 namespace novantara::testing {
+
+// The raw value whose u falls in the middle of the slice of [0, 1) that gives candidate n.
+constexpr std::uint64_t rawValueFor(int n)
+{
+    const std::uint64_t mantissa = ((2 * static_cast<std::uint64_t>(n) - 1) << 52) / 90;
+    return mantissa << 11;
+}
 
 class ScriptedGeneratore : public engine::Generatore
 {
@@ -18,20 +24,13 @@ public:
 
     void push(int candidate) { candidates_.push_back(candidate); }
 
-    // The raw value whose u lands in the middle of the candidate's interval.
-    static std::uint64_t valueFor(int candidate)
-    {
-        const double u = (candidate - 0.5) / 90.0;
-        return static_cast<std::uint64_t>(std::ldexp(u, 53)) << 11;
-    }
-
     std::uint64_t prossimo() override
     {
         if (candidates_.empty())
             return engine::Generatore::prossimo();
         const int next = candidates_.front();
         candidates_.pop_front();
-        return valueFor(next);
+        return rawValueFor(next);
     }
 
 private:

@@ -131,10 +131,7 @@ int grezzo()
     Partita partita(std::make_unique<GeneratoreRegistrato>(uscita));
     while (uscita.aperta()) {
         partita.nuovaPartita();
-        while (!partita.piena() && uscita.aperta()) {
-            partita.estrai();
-            partita.registraOrdine();
-        }
+        giocaPartita(partita);
     }
     return uscita.esito();
 }
