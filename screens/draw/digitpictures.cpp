@@ -1,5 +1,7 @@
 #include "screens/draw/digitpictures.h"
 
+#include "assets/digitnames.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -8,14 +10,10 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QtDebug>
-#include <array>
 
 namespace novantara {
 
 namespace {
-
-constexpr std::array<const char *, 10> kNames = {"zero",   "uno", "due",   "tre",  "quattro",
-                                                 "cinque", "sei", "sette", "otto", "nove"};
 
 // Digit pictures are about 170 x 255 pixels; anything far beyond is not one of ours.
 constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
@@ -29,7 +27,7 @@ DigitPictures::DigitPictures(QSize size, QString besideProgram)
 
 QString DigitPictures::relativePath(int digit)
 {
-    return QStringLiteral("immagini/%1.jpg").arg(QLatin1String(kNames.at(digit)));
+    return QStringLiteral("immagini/%1.jpg").arg(QLatin1String(kDigitNames.at(digit)));
 }
 
 QImage DigitPictures::read(const QString &path, QString *reason)

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+#include "assets/digitnames.h"
+
 #include <array>
 
 namespace artwork {
@@ -12,8 +14,7 @@ namespace artwork {
 constexpr int kDigitWidth = 165;
 constexpr int kDigitHeight = 251;
 
-constexpr std::array<const char *, 10> kDigitNames = {"zero",   "uno", "due",   "tre",  "quattro",
-                                                      "cinque", "sei", "sette", "otto", "nove"};
+using novantara::kDigitNames;
 
 // All ten share one scale and one baseline, so 17 and 71 line up side by side.
 std::array<QImage, 10> drawDigitPictures();
