@@ -79,11 +79,6 @@ std::uint64_t Generatore::prossimo()
     return leggiLE(uscita);
 }
 
-double Generatore::uniforme()
-{
-    return static_cast<double>(prossimo() >> 11) * 0x1.0p-53;
-}
-
 std::uint64_t Generatore::orologioDiSistema()
 {
     const auto adesso = std::chrono::system_clock::now().time_since_epoch();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/sorgente.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,7 @@ namespace novantara::engine {
 // clock reading before every value. The clock is hashed together with the current key, so a
 // reseed never restarts the stream from a function of the clock alone and two values taken
 // within one clock tick still differ.
-class Generatore
+class Generatore : public Sorgente
 {
 public:
     static constexpr std::size_t kLunghezzaChiave = 32;
@@ -24,15 +26,13 @@ public:
     explicit Generatore(Orologio orologio);
     // Fixed key and clock, for repeatable runs.
     Generatore(const Chiave &chiave, Orologio orologio);
-    virtual ~Generatore();
+    ~Generatore() override;
 
     Generatore(const Generatore &) = delete;
     Generatore &operator=(const Generatore &) = delete;
 
     // Folds one clock reading into the key, then yields the next 64-bit value.
-    virtual std::uint64_t prossimo();
-    // One value of prossimo() as u in [0, 1) with 53-bit resolution.
-    double uniforme();
+    std::uint64_t prossimo() override;
 
     // Nanoseconds of the system clock.
     static std::uint64_t orologioDiSistema();

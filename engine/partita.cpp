@@ -1,5 +1,7 @@
 #include "engine/partita.h"
 
+#include "engine/generatore.h"
+
 #include <cassert>
 #include <utility>
 
@@ -7,7 +9,7 @@ namespace novantara::engine {
 
 Partita::Partita() : Partita(std::make_unique<Generatore>()) {}
 
-Partita::Partita(std::unique_ptr<Generatore> generatore) : generatore_(std::move(generatore))
+Partita::Partita(std::unique_ptr<Sorgente> generatore) : generatore_(std::move(generatore))
 {
     assert(generatore_);
 }

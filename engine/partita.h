@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/generatore.h"
+#include "engine/sorgente.h"
 
 #include <array>
 #include <cstdint>
@@ -17,8 +17,8 @@ public:
 
     // Draws with the secure generator on the system clock.
     Partita();
-    // Draws with the given generator; it must not be null.
-    explicit Partita(std::unique_ptr<Generatore> generatore);
+    // Draws from the given source; it must not be null.
+    explicit Partita(std::unique_ptr<Sorgente> generatore);
 
     int numero() const { return numero_; }
     int usciti(int n) const { return usciti_[static_cast<std::size_t>(n)]; }
@@ -39,7 +39,7 @@ public:
     void nuovaPartita();
 
 private:
-    std::unique_ptr<Generatore> generatore_;
+    std::unique_ptr<Sorgente> generatore_;
     int numero_ = 0;
     std::array<int, kNumeri + 1> usciti_{};
     int totale_ = 0;

@@ -9,7 +9,7 @@
 #include "screens/draw/digitpictures.h"
 #include "screens/draw/form1.h"
 #include "screens/sequence/form3.h"
-#include "support/scripted.h"
+#include "scripted.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
 
     auto *generator = new ScriptedGeneratore({});
     novantara::Form1 form(std::make_unique<novantara::engine::Partita>(
-        std::unique_ptr<novantara::engine::Generatore>(generator)));
+        std::unique_ptr<novantara::engine::Sorgente>(generator)));
     QElapsedTimer timer;
     timer.start();
     // The program builds these two at its first draw.

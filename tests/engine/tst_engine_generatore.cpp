@@ -1,16 +1,15 @@
-#include "copione.h"
 #include "engine/generatore.h"
+#include "scripted.h"
 
 #include <QtTest>
 
-#include <sodium.h>
-
 #include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 using novantara::engine::Generatore;
-using novantara::engine::prova::Copione;
+using novantara::testing::ScriptedGeneratore;
 
 namespace {
 
@@ -38,6 +37,14 @@ Generatore::Orologio fermo(std::uint64_t lettura)
     return [lettura] { return lettura; };
 }
 
+// A clock that gives the given readings in turn.
+Generatore::Orologio sequenzaDi(std::vector<std::uint64_t> letture)
+{
+    return [letture = std::move(letture), prossima = std::size_t{0}]() mutable {
+        return letture.at(prossima++);
+    };
+}
+
 // A clock that advances by one at each reading from the given start.
 Generatore::Orologio crescente(std::uint64_t inizio)
 {
@@ -61,7 +68,8 @@ private slots:
     void stessoTickValoriDiversi();
     void chiaveCasuale();
     void orologioLettoAOgniValore();
-    void costruzione();
+    void risposteNote_data();
+    void risposteNote();
     void uniforme_data();
     void uniforme();
 };
@@ -124,34 +132,37 @@ void TestGeneratore::orologioLettoAOgniValore()
     QCOMPARE(letture, 51);
 }
 
-void TestGeneratore::costruzione()
+void TestGeneratore::risposteNote_data()
 {
-    // Each value is ChaCha20 under key' = BLAKE2b(key || clock), with the value's index as nonce.
-    QVERIFY(sodium_init() >= 0);
-    const std::uint64_t letture[] = {5, 5, 0xfedcba9876543210ULL};
-    std::size_t prossima = 0;
-    Generatore g(chiaveDa(3), [&] { return letture[prossima++]; });
+    QTest::addColumn<unsigned char>("base");
+    QTest::addColumn<Generatore::Orologio>("orologio");
+    QTest::addColumn<QList<quint64>>("attesi");
+    // Each value is ChaCha20 under key' = BLAKE2b(key || clock), with the value's index as nonce;
+    // these are the first values that construction gives, so any change to it shows here.
+    QTest::newRow("orologio che avanza da 0")
+        << static_cast<unsigned char>(0) << crescente(0)
+        << QList<quint64>{0x554a5a547cc94108ULL, 0x4bc0ec527c0c8e4eULL, 0x39c5998da90c33bdULL,
+                          0x8a046a0e89e93e65ULL};
+    QTest::newRow("orologio fermo") << static_cast<unsigned char>(7) << fermo(1000)
+                                    << QList<quint64>{0x78de5507c89ebf28ULL, 0x2b5515ea7d8e08d0ULL,
+                                                      0xfc1d2b6fc83ee3e2ULL, 0x9588b38c5addc529ULL};
+    QTest::newRow("letture ripetute, poi tutti i byte")
+        << static_cast<unsigned char>(3) << sequenzaDi({5, 5, 0xfedcba9876543210ULL})
+        << QList<quint64>{0xbea6d47ec721047cULL, 0xa9fcbf827db6f435ULL, 0x480aa3e50d361f12ULL};
+}
 
-    Generatore::Chiave chiave = chiaveDa(3);
-    for (std::uint64_t indice = 0; indice < std::size(letture); ++indice) {
-        unsigned char ingresso[40];
-        std::copy(chiave.begin(), chiave.end(), ingresso);
-        for (int b = 0; b < 8; ++b) {
-            ingresso[32 + b] = static_cast<unsigned char>(letture[indice] >> (8 * b));
-        }
-        crypto_generichash(chiave.data(), chiave.size(), ingresso, sizeof ingresso, nullptr, 0);
-        unsigned char nonce[8];
-        for (int b = 0; b < 8; ++b) {
-            nonce[b] = static_cast<unsigned char>(indice >> (8 * b));
-        }
-        unsigned char uscita[8];
-        crypto_stream_chacha20(uscita, sizeof uscita, nonce, chiave.data());
-        std::uint64_t atteso = 0;
-        for (int b = 0; b < 8; ++b) {
-            atteso |= std::uint64_t{uscita[b]} << (8 * b);
-        }
-        QCOMPARE(g.prossimo(), atteso);
+void TestGeneratore::risposteNote()
+{
+    // A fixed key and clock give the same known values on every machine and every release.
+    QFETCH(unsigned char, base);
+    QFETCH(Generatore::Orologio, orologio);
+    QFETCH(QList<quint64>, attesi);
+    Generatore g(chiaveDa(base), orologio);
+    QList<quint64> valori;
+    for (qsizetype i = 0; i < attesi.size(); ++i) {
+        valori.push_back(g.prossimo());
     }
+    QCOMPARE(valori, attesi);
 }
 
 void TestGeneratore::uniforme_data()
@@ -170,8 +181,7 @@ void TestGeneratore::uniforme()
     // u keeps the top 53 bits of the raw value: 0 <= u < 1 at full double resolution.
     QFETCH(quint64, grezzo);
     QFETCH(double, atteso);
-    Copione g({grezzo});
-    const double u = g.uniforme();
+    const double u = ScriptedGeneratore::fromRaw({grezzo})->uniforme();
     QCOMPARE(u, atteso);
     QVERIFY(u >= 0.0 && u < 1.0);
 }

@@ -1,19 +1,21 @@
-#include "copione.h"
 #include "engine/generatore.h"
 #include "engine/partita.h"
+#include "scripted.h"
+#include "stato.h"
 
 #include <QtTest>
 
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 using novantara::engine::Generatore;
 using novantara::engine::Partita;
-using novantara::engine::prova::Copione;
-using novantara::engine::prova::rawValueFor;
 using novantara::engine::prova::Stato;
+using novantara::testing::rawValueFor;
+using novantara::testing::ScriptedGeneratore;
 
 namespace {
 
@@ -112,7 +114,7 @@ void TestPartita::candidato()
     // The candidate is floor(u * 90) + 1: always in 1..90, no number favoured at the ends.
     QFETCH(quint64, grezzo);
     QFETCH(int, atteso);
-    Partita p(std::make_unique<Copione>(std::vector<std::uint64_t>{grezzo}));
+    Partita p(ScriptedGeneratore::fromRaw({grezzo}));
     premiEstrai(p);
     QCOMPARE(Stato(p), soloEstratto(atteso));
     QCOMPARE(p.tentativi(), std::uint64_t{1});
@@ -210,19 +212,19 @@ void TestPartita::ultimoRimasto()
     // With 89 numbers out the draw still ends, on the one left, however many candidates it rejects.
     QFETCH(int, rimasto);
     QFETCH(int, scarti);
-    std::vector<std::uint64_t> copione;
+    auto copione = std::make_unique<ScriptedGeneratore>();
     std::vector<int> usciti;
     for (int n = 1; n <= 90; ++n) {
         if (n != rimasto) {
-            copione.push_back(rawValueFor(n));
+            copione->push(n);
             usciti.push_back(n);
         }
     }
     for (int i = 0; i < scarti; ++i) {
-        copione.push_back(rawValueFor(usciti[static_cast<std::size_t>(i) % usciti.size()]));
+        copione->push(usciti[static_cast<std::size_t>(i) % usciti.size()]);
     }
-    copione.push_back(rawValueFor(rimasto));
-    Partita p(std::make_unique<Copione>(std::move(copione)));
+    copione->push(rimasto);
+    Partita p(std::move(copione));
 
     estraiVolte(p, 89);
     QCOMPARE(p.totale(), 89);
@@ -238,9 +240,8 @@ void TestPartita::ultimoRimasto()
 void TestPartita::avvioComeNuovaPartita()
 {
     // The first draw after start-up behaves exactly like the first draw after a new game.
-    Partita appenaCreata(std::make_unique<Copione>(std::vector<std::uint64_t>{rawValueFor(37)}));
-    Partita giocata(std::make_unique<Copione>(
-        std::vector<std::uint64_t>{rawValueFor(5), rawValueFor(12), rawValueFor(37)}));
+    Partita appenaCreata(ScriptedGeneratore::fromCandidates({37}));
+    Partita giocata(ScriptedGeneratore::fromCandidates({5, 12, 37}));
     estraiVolte(giocata, 2);
     giocata.nuovaPartita();
     QCOMPARE(Stato(appenaCreata), Stato(giocata));

@@ -2,7 +2,7 @@
 #include "forms/widgets.h"
 #include "screens/draw/digitpictures.h"
 #include "screens/draw/form1.h"
-#include "support/scripted.h"
+#include "scripted.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +25,7 @@ struct Fixture
     explicit Fixture(std::initializer_list<int> candidates)
         : generator(new ScriptedGeneratore(candidates)),
           form(std::make_unique<novantara::engine::Partita>(
-              std::unique_ptr<novantara::engine::Generatore>(generator)))
+              std::unique_ptr<novantara::engine::Sorgente>(generator)))
     {
         QObject::connect(&form, &Form1::boardCell, &form, [this](int n, const QString &text) {
             writes.push_back(QStringLiteral("B%1=%2").arg(n).arg(text));

@@ -1,12 +1,15 @@
 #pragma once
 
-// A generator that yields chosen candidates, so a test can make the draw it needs.
+// The generator the tests and benchmarks share: it yields the values a test chooses, so a test
+// can make the draw it needs.
 
-#include "engine/generatore.h"
+#include "engine/sorgente.h"
 
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 namespace novantara::testing {
 
@@ -17,24 +20,49 @@ constexpr std::uint64_t rawValueFor(int n)
     return mantissa << 11;
 }
 
-class ScriptedGeneratore : public engine::Generatore
+// Plays back a script of values, then a fixed pseudo-random stream (splitmix64), so a game
+// left to itself still plays to the end, retries included, the same way on every run.
+class ScriptedGeneratore final : public engine::Sorgente
 {
 public:
-    ScriptedGeneratore(std::initializer_list<int> candidates) : candidates_(candidates) {}
+    // Yields the given candidates in turn.
+    ScriptedGeneratore(std::initializer_list<int> candidates = {})
+    {
+        for (const int n : candidates)
+            push(n);
+    }
 
-    void push(int candidate) { candidates_.push_back(candidate); }
+    static std::unique_ptr<ScriptedGeneratore> fromCandidates(std::initializer_list<int> candidates)
+    {
+        return std::make_unique<ScriptedGeneratore>(candidates);
+    }
+
+    // Yields the given raw values in turn.
+    static std::unique_ptr<ScriptedGeneratore> fromRaw(const std::vector<std::uint64_t> &values)
+    {
+        auto generatore = std::make_unique<ScriptedGeneratore>();
+        generatore->script_.assign(values.begin(), values.end());
+        return generatore;
+    }
+
+    void push(int candidate) { script_.push_back(rawValueFor(candidate)); }
 
     std::uint64_t prossimo() override
     {
-        if (candidates_.empty())
-            return engine::Generatore::prossimo();
-        const int next = candidates_.front();
-        candidates_.pop_front();
-        return rawValueFor(next);
+        if (!script_.empty()) {
+            const std::uint64_t next = script_.front();
+            script_.pop_front();
+            return next;
+        }
+        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
     }
 
 private:
-    std::deque<int> candidates_;
+    std::deque<std::uint64_t> script_;
+    std::uint64_t state_ = 0;
 };
 
 } // namespace novantara::testing

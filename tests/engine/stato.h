@@ -1,45 +1,13 @@
 #pragma once
 
-#include "engine/generatore.h"
 #include "engine/partita.h"
-#include "support/scripted.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
 
-// Shared fixtures of the engine tests.
 namespace novantara::engine::prova {
-
-// A generator that plays back a script of raw values, then repeats its last one.
-class Copione : public Generatore
-{
-public:
-    explicit Copione(std::vector<std::uint64_t> valori)
-        : Generatore(Chiave{}, [] { return std::uint64_t{0}; }), valori_(std::move(valori))
-    {}
-
-    std::uint64_t prossimo() override
-    {
-        ++chiamate_;
-        const std::uint64_t valore = valori_.at(std::min(letti_, valori_.size() - 1));
-        ++letti_;
-        return valore;
-    }
-
-    std::size_t chiamate() const { return chiamate_; }
-
-private:
-    std::vector<std::uint64_t> valori_;
-    std::size_t letti_ = 0;
-    std::size_t chiamate_ = 0;
-};
-
-using testing::rawValueFor;
 
 // The whole state of a game, so one comparison sees every change.
 struct Stato
