@@ -1,4 +1,4 @@
-#include "app/appinfo.h"
+#include "common/appinfo.h"
 #include "app/programicon.h"
 #include "app/windows.h"
 #include "forms/look.h"
@@ -8,7 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(novantara::app::kTitle));
+    QApplication::setApplicationName(QString::fromUtf8(novantara::kTitle));
     // The program's own end rule replaces Qt's last-window rule.
     QApplication::setQuitOnLastWindowClosed(false);
     novantara::forms::applyLook(app);

@@ -1,6 +1,6 @@
 #include "info/frmabout.h"
 
-#include "app/appinfo.h"
+#include "common/appinfo.h"
 #include "forms/formbuilder.h"
 #include "forms/look.h"
 #include "forms/widgets.h"
@@ -76,13 +76,13 @@ FrmAbout::~FrmAbout() = default;
 
 void FrmAbout::Form_Load()
 {
-    const QString title = QString::fromUtf8(app::kTitle);
+    const QString title = QString::fromUtf8(kTitle);
     setWindowTitle(QStringLiteral("About ") + title);
     forms::control<QLabel>(this, "lblVersion")
         ->setText(QStringLiteral("Version %1.%2.%3")
-                      .arg(app::kVersion.major)
-                      .arg(app::kVersion.minor)
-                      .arg(app::kVersion.revision));
+                      .arg(kVersion.major)
+                      .arg(kVersion.minor)
+                      .arg(kVersion.revision));
     forms::control<QLabel>(this, "lblTitle")->setText(title);
 }
 

@@ -1,6 +1,6 @@
 #include "info/frmsplash.h"
 
-#include "app/appinfo.h"
+#include "common/appinfo.h"
 #include "forms/formbuilder.h"
 #include "forms/look.h"
 #include "forms/widgets.h"
@@ -66,12 +66,12 @@ void FrmSplash::Form_Load()
 {
     auto *version = forms::control<QLabel>(surface_, "lblVersion");
     version->setText(QStringLiteral("Version %1.%2.%3")
-                         .arg(app::kVersion.major)
-                         .arg(app::kVersion.minor)
-                         .arg(app::kVersion.revision));
+                         .arg(kVersion.major)
+                         .arg(kVersion.minor)
+                         .arg(kVersion.revision));
     forms::fitToText(version);
     auto *product = forms::control<QLabel>(surface_, "lblproductname");
-    product->setText(QString::fromUtf8(app::kTitle));
+    product->setText(QString::fromUtf8(kTitle));
     forms::fitToText(product);
 }
 

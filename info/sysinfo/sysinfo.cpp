@@ -1,6 +1,6 @@
 #include "info/sysinfo/sysinfo.h"
 
-#include "app/appinfo.h"
+#include "common/appinfo.h"
 
 #include <algorithm>
 #include <array>
@@ -87,7 +87,7 @@ void StartSysInfo(SysInfoPlatform &platform)
     } catch (const std::exception &) {
         // Whatever failed, the operator is told the tool is unavailable.
     }
-    platform.showMessage(app::kTitle, kUnavailableMessage);
+    platform.showMessage(kTitle, kUnavailableMessage);
 }
 
 } // namespace novantara::info

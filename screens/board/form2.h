@@ -2,7 +2,7 @@
 
 // The board: cell n shows n once n has come out in the current game.
 
-#include "screens/board/cellgrid.h"
+#include "forms/cellgrid.h"
 
 namespace novantara {
 

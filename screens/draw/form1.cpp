@@ -1,6 +1,6 @@
 #include "screens/draw/form1.h"
 
-#include "app/appinfo.h"
+#include "common/appinfo.h"
 #include "forms/widgets.h"
 
 #include <QAction>
@@ -28,7 +28,7 @@ constexpr auto kDesktop = sys(SysColour::Desktop);
 // One row per control, as the layout reads.
 // clang-format off
 constexpr forms::Control kControls[] = {
-    {.name = "Label2", .kind = Kind::Label, .at = {1920, 120}, .size = {6012, 492}, .text = app::kTitle, .font = kTitleFont, .back = rgb(0xFFFF80), .align = Align::Centre},
+    {.name = "Label2", .kind = Kind::Label, .at = {1920, 120}, .size = {6012, 492}, .text = kTitle, .font = kTitleFont, .back = rgb(0xFFFF80), .align = Align::Centre},
     {.name = "Shape2", .kind = Kind::RoundedRect, .at = {1920, 840}, .size = {6012, 4812}, .back = rgb(0xFF8000), .fore = rgb(0x008000), .border = 3},
     {.name = "Picture1", .kind = Kind::PictureBox, .at = {2400, 1320}, .size = {2532, 3828}, .back = rgb(0xFFFFFF)},
     {.name = "Picture2", .kind = Kind::PictureBox, .at = {4920, 1320}, .size = {2532, 3828}, .back = rgb(0xFFFFFF)},

@@ -2,7 +2,7 @@
 
 // The draw order: cell k shows the k-th number of the current game.
 
-#include "screens/board/cellgrid.h"
+#include "forms/cellgrid.h"
 
 namespace novantara {
 

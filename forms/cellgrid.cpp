@@ -1,4 +1,4 @@
-#include "screens/board/cellgrid.h"
+#include "forms/cellgrid.h"
 
 #include <QAction>
 #include <QLineEdit>
