@@ -21,7 +21,7 @@ rm -rf "$work"
 mkdir -p "$work"
 
 echo "compiling with $cxx"
-"$cxx" "${flags[@]}" -I"$root" \
+"$cxx" "${flags[@]}" -I"$root" -I"$(realpath -m "$build")/common/generated" \
     "$root/info/sysinfo/sysinfo.cpp" "$root/info/sysinfo/platform_win32.cpp" \
     "$root/tests/info/sysinfo/wine/sysinfo_wine_test.cpp" \
     -ladvapi32 -luser32 -o "$work/sysinfo-wine-test.exe" || { echo "FAIL: mingw compile"; exit 1; }
