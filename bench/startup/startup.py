@@ -1,22 +1,33 @@
 #!/usr/bin/env python3
-"""Start-up time and memory of the program against a bare Qt Widgets window.
+"""Start-up, response and memory of the program as its operator sees them, against bare Qt
+Widgets windows of the splash's size.
 
-One private Xvfb + openbox serves the whole run. Runs of the program and of the bare
-window alternate, after one warm-up each, so that both meet the same warm file cache
-and the same server.
+One private Xvfb + openbox serves the whole run. Runs of the program, of the bare window with
+one bold label (the floor for any window that shows text: Qt's first text pays for fontconfig
+and the font database) and of the bare window without text alternate, after one warm-up each,
+so that all meet the same warm file cache and the same server.
 
-Start-up is the time from just before the process is spawned to the moment its first
-top-level window is mapped and viewable. That moment is taken from MapNotify events,
-not from polling the window tree: the server tells us the instant it maps a window, and
-a polling loop would both add its period to the figure and compete with the child for
-the CPU while it starts.
+Every time is taken to pixels: from just before the cause (the process spawned, a key press, a
+click) to the moment a box of the window holds what it holds once painted in full. The
+warm-up run of each program records those boxes. The server's DAMAGE events wake the check
+whenever the window's contents change, with a short poll as a fallback, so that nothing spins
+against the measured process for the CPU. Times taken:
 
-Memory is VmRSS (and Pss) of the process once it has gone quiet: for the program after
-the splash is dismissed and a full game of 90 numbers drawn, for the bare window after
-it is shown.
+  first text   process spawned -> the splash's title painted (bare: the label; no text: the
+               window's background)
+  dismissal    space pressed on the splash -> the draw screen's title band painted
+  first draw   click on "Estrai il numero" -> the count read-out shows "1"
+
+The moment the first window is mapped is printed too, as a detail.
+
+Memory is VmRSS (and Pss) of the process once it has gone quiet: for the program after the
+splash is dismissed and a full game of 90 numbers drawn, for the bare windows after they are
+shown.
 
 Usage: startup.py --program PATH --bare PATH [--runs N]
-Exits 0 whatever the ratios; non-zero only when something could not be measured.
+The bare executable is run as is for the label and with --no-text for the window without text.
+Prints figures and ratios; exits 0 whatever they are, non-zero only when something could not
+be measured.
 """
 
 import os
@@ -24,7 +35,7 @@ import sys
 
 try:
     from Xlib import X, XK, error as xerror
-    from Xlib.ext import xtest
+    from Xlib.ext import damage, xtest
 except ImportError:
     # A python3 first on PATH (pyenv, venv) may lack Debian's python3-xlib.
     if os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3") and \
@@ -49,13 +60,20 @@ DRAW = "Novantara 2003 by Rimaz - Schermata Estrazione"
 DRAWS = 90
 TWIPS_PER_PX = 15
 DRAW_CLIENT_HEIGHT = 7620  # below the menu bar
-COUNT_READOUT = (8760, 3000, 732, 288)  # client twips: left, top, width, height
+# Boxes in client twips: left, top, width, height.
+DRAW_TITLE = (1920, 120, 6012, 492)
+DRAW_BUTTON = (8520, 6840, 1212, 612)
+COUNT_READOUT = (8760, 3000, 732, 288)
+# Splash window pixels, the same box in the bare windows: the title "Novantara" at 32.4 pt
+# bold (border 2 + frame 10, 4 + label 168, 76), wide enough for the stand-in's text.
+SPLASH_TITLE = (178, 80, 250, 56)
 
-START_AIM = 1.2
-MEMORY_AIM = 1.3
+START_AIM = 1.1
+MEMORY_AIM = 1.2
+RESPONSE_AIM_MS = 10.0
 
 WAIT = 10.0  # seconds; only a limit for things that must happen, never a pause
-POLL = 0.01
+POLL = 0.002  # fallback check of the pixels when no damage event comes
 KEY_GAP = 0.01  # between synthetic key presses
 QUIET = 0.5  # no CPU time used for this long counts as idle
 CLK_TCK = os.sysconf("SC_CLK_TCK")
@@ -70,7 +88,7 @@ def px(twips):
 
 
 def wait_for(what, predicate, timeout=WAIT):
-    return xsession.wait_for(what, predicate, timeout, Unmeasurable, POLL)
+    return xsession.wait_for(what, predicate, timeout, Unmeasurable, 0.01)
 
 
 # --- the process from /proc ---------------------------------------------------
@@ -126,6 +144,10 @@ class Desktop(xsession.XSession):
     def __init__(self):
         super().__init__("novantara-bench-", env={"QT_QPA_PLATFORM": "xcb"},
                          error=Unmeasurable, wait=wait_for, watch_root=True, need_xtest=True)
+        if not self.dpy.has_extension("DAMAGE"):
+            raise Unmeasurable("the X server has no DAMAGE extension to watch paints with")
+        self.dpy.damage_query_version()
+        self.damage_event = self.dpy.extension_event.DamageNotify
         self.space = self.dpy.keysym_to_keycode(XK.string_to_keysym("space"))
 
     # --- the window tree ---------------------------------------------------------
@@ -150,46 +172,64 @@ class Desktop(xsession.XSession):
         while self.dpy.pending_events():
             self.dpy.next_event()
 
-    def wait_first_window(self, pid, proc):
-        """Blocks on X events until a window of pid is mapped and viewable.
+    def _wake(self, deadline, what, proc):
+        left = deadline - time.monotonic()
+        if left <= 0:
+            raise Unmeasurable(f"timed out after {WAIT:.0f} s waiting for {what}")
+        if not self.dpy.pending_events():
+            select.select([self.dpy], [], [], min(left, POLL))
+        if proc.poll() is not None:
+            raise Unmeasurable(f"the process ended with {proc.returncode} while we waited "
+                               f"for {what}")
+        return time.perf_counter()
 
-        Returns (window, perf_counter at the wake-up that brought the deciding event).
+    def wait_window(self, pid, proc, caption=None):
+        """Blocks on X events until a window of pid (with caption, if given) is mapped and
+        viewable; returns (window, perf_counter at the wake-up that brought it).
+
         openbox maps the client and then its frame; should the frame be mapped by the time
         we look at the client's own MapNotify, the figure is early by that gap (well under
-        a millisecond, and the same for both programs).
+        a millisecond, and the same for every program).
         """
+        what = f"a window of pid {pid}" + (f" captioned {caption!r}" if caption else "")
         deadline = time.monotonic() + WAIT
+
+        def fits(win):
+            return win is not None and self.viewable(win) and \
+                (caption is None or self.caption(win) == caption)
+
         while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise Unmeasurable(f"no window of pid {pid} was mapped within {WAIT:.0f} s")
-            if not self.dpy.pending_events():
-                select.select([self.dpy], [], [], min(left, 0.5))
-            woke = time.perf_counter()
-            if proc.poll() is not None:
-                raise Unmeasurable(f"the process ended with {proc.returncode} before its "
-                                   "first window was mapped")
+            woke = self._wake(deadline, f"{what} to be mapped", proc)
             while self.dpy.pending_events():
                 ev = self.dpy.next_event()
                 if ev.type == X.MapNotify:
                     win = self._owned(ev.window, pid)
-                    if win is not None and self.viewable(win):
+                    if fits(win):
                         return win, woke
                 elif ev.type == X.ReparentNotify and self.pid_of(ev.window) == pid:
                     # The client's own MapNotify goes to its new parent, the frame.
                     ev.parent.change_attributes(event_mask=X.SubstructureNotifyMask)
                     self.dpy.sync()
-                    if self.viewable(ev.window):
+                    if fits(ev.window):
                         return ev.window, time.perf_counter()
 
-    def showing(self, pid):
-        """Captions of pid's viewable client windows, as {caption: window}."""
-        self.dpy.sync()
-        found = {}
-        for win in self.clients():
-            if self.pid_of(win) == pid and self.viewable(win):
-                found.setdefault(self.caption(win), win)
-        return found
+    def wait_pixels(self, win, box, reference, proc, what):
+        """Blocks until box of win holds reference; returns perf_counter at that wake-up."""
+        dmg = win.damage_create(damage.DamageReportNonEmpty)
+        try:
+            deadline = time.monotonic() + WAIT
+            woke = time.perf_counter()
+            while True:
+                if self.pixels(win, box) == reference:
+                    return woke
+                woke = self._wake(deadline, what, proc)
+                while self.dpy.pending_events():
+                    ev = self.dpy.next_event()
+                    if ev.type == self.damage_event and ev.damage == dmg:
+                        self.dpy.damage_subtract(dmg)
+        finally:
+            self.dpy.damage_destroy(dmg)
+            self.dpy.sync()
 
     def pixels(self, win, box):
         x, y, w, h = box
@@ -207,25 +247,30 @@ class Desktop(xsession.XSession):
             xtest.fake_input(self.dpy, X.KeyRelease, self.space)
             self.dpy.sync()
 
+    def point_at(self, win, x, y):
+        origin = win.translate_coords(self.root, 0, 0)
+        at = (x - origin.x, y - origin.y)
+        xtest.fake_input(self.dpy, X.MotionNotify, x=at[0], y=at[1])
+        self.dpy.sync()
+
+        def there():
+            p = self.root.query_pointer()
+            return (p.root_x, p.root_y) == at
+        wait_for(f"the pointer to reach {at}", there)
+
+    def click(self):
+        xtest.fake_input(self.dpy, X.ButtonPress, 1)
+        xtest.fake_input(self.dpy, X.ButtonRelease, 1)
+        self.dpy.sync()
+
 
 # --- one run each -----------------------------------------------------------------
 
-def spawn(x, path, log):
+def spawn(x, argv, log):
     t0 = time.perf_counter()
-    proc = subprocess.Popen([path], cwd=os.path.dirname(path), env=x.env, stdout=log,
+    proc = subprocess.Popen(argv, cwd=os.path.dirname(argv[0]), env=x.env, stdout=log,
                             stderr=subprocess.STDOUT, start_new_session=True)
     return proc, t0
-
-
-def start(x, path, log):
-    x.drain()
-    proc, t0 = spawn(x, path, log)
-    try:
-        win, t1 = x.wait_first_window(proc.pid, proc)
-    except BaseException:
-        stop_group(proc)
-        raise
-    return proc, win, (t1 - t0) * 1000.0
 
 
 def finish(x, proc):
@@ -236,51 +281,123 @@ def finish(x, proc):
     x.drain()
 
 
-def readout_box(win):
-    height = win.get_geometry().height
-    menu = height - px(DRAW_CLIENT_HEIGHT)
-    left, top, w, h = COUNT_READOUT
-    inset = 3
+def ms(t0, t1):
+    return (t1 - t0) * 1000.0
+
+
+def client_box(win, box, inset=0):
+    """Pixels of a box given in twips of a main window's client area, below its menu bar."""
+    menu = win.get_geometry().height - px(DRAW_CLIENT_HEIGHT)
+    left, top, w, h = box
     return (px(left) + inset, menu + px(top) + inset,
             px(left + w) - px(left) - 2 * inset, px(top + h) - px(top) - 2 * inset)
 
 
-def run_program(x, path, log):
-    proc, splash, ms = start(x, path, log)
-    try:
-        at_splash = memory(proc.pid)
-        wait_for("the splash to take the keyboard focus", lambda: x.has_focus(splash))
-        x.type_spaces(1)
-        draw = wait_for("the draw screen", lambda: x.showing(proc.pid).get(DRAW))
-        wait_for("the draw screen to take the keyboard focus", lambda: x.has_focus(draw))
-        box = readout_box(draw)
-        before = x.pixels(draw, box)
-        x.type_spaces(DRAWS)
-        wait_quiet(proc)
-        after = memory(proc.pid)
-        # Proof that the game is full: the count moved, and one more space leaves it alone.
-        full = x.pixels(draw, box)
-        x.type_spaces(1)
-        wait_quiet(proc)
-        if full == before:
-            raise Unmeasurable("the draw count did not change: the spaces did not draw")
-        if x.pixels(draw, box) != full:
-            raise Unmeasurable(f"one more space still drew: the game was not full after "
-                               f"{DRAWS} spaces")
-    finally:
-        finish(x, proc)
-    return {"start_ms": ms, "shown": at_splash, "idle": after}
+def painted(x, win, box, refs, key, proc, what):
+    """Reads box of a window that has gone quiet and keeps it as the reference for key."""
+    pixels = x.pixels(win, box)
+    if key.endswith("text") and len(set(pixels[i:i + 4] for i in range(0, len(pixels), 4))) < 2:
+        raise Unmeasurable(f"{what}: the box {box} holds no text")
+    refs[key] = pixels
+    return pixels
 
 
-def run_bare(x, path, log):
-    proc, _, ms = start(x, path, log)
-    try:
-        shown = memory(proc.pid)
-        wait_quiet(proc)
-        idle = memory(proc.pid)
-    finally:
-        finish(x, proc)
-    return {"start_ms": ms, "shown": shown, "idle": idle}
+class Program:
+    """One run of the program: first text, dismissal, first draw, memory after a full game.
+    Without refs the run records them (the warm-up)."""
+
+    label = "program"
+
+    def __init__(self, path):
+        self.argv = [path]
+
+    def run(self, x, log, refs):
+        warm = "splash text" not in refs
+        x.drain()
+        proc, t0 = spawn(x, self.argv, log)
+        try:
+            splash, mapped = x.wait_window(proc.pid, proc)
+            if warm:
+                wait_quiet(proc)
+                painted(x, splash, SPLASH_TITLE, refs, "splash text", proc, "the splash")
+            text = x.wait_pixels(splash, SPLASH_TITLE, refs["splash text"], proc,
+                                 "the splash's title to be painted")
+            at_splash = memory(proc.pid)
+            wait_for("the splash to take the keyboard focus", lambda: x.has_focus(splash))
+            wait_quiet(proc)
+
+            x.drain()
+            pressed = time.perf_counter()
+            x.type_spaces(1)
+            draw, _ = x.wait_window(proc.pid, proc, DRAW)
+            title = client_box(draw, DRAW_TITLE, 2)
+            if warm:
+                wait_quiet(proc)
+                painted(x, draw, title, refs, "draw text", proc, "the draw screen")
+            shown = x.wait_pixels(draw, title, refs["draw text"], proc,
+                                  "the draw screen's title to be painted")
+            wait_for("the draw screen to take the keyboard focus", lambda: x.has_focus(draw))
+            wait_quiet(proc)
+
+            count = client_box(draw, COUNT_READOUT, 3)
+            empty = x.pixels(draw, count)
+            bx, by, bw, bh = client_box(draw, DRAW_BUTTON)
+            x.point_at(draw, bx + bw // 2, by + bh // 2)
+            wait_quiet(proc)
+            clicked = time.perf_counter()
+            x.click()
+            if warm:
+                wait_for("the count read-out to change", lambda: x.pixels(draw, count) != empty)
+                wait_quiet(proc)
+                painted(x, draw, count, refs, "first draw text", proc, "the count read-out")
+            drawn = x.wait_pixels(draw, count, refs["first draw text"], proc,
+                                  "the count read-out to show 1")
+
+            x.type_spaces(DRAWS - 1)
+            wait_quiet(proc)
+            after = memory(proc.pid)
+            # Proof that the game is full: one more space leaves the count alone.
+            full = x.pixels(draw, count)
+            x.type_spaces(1)
+            wait_quiet(proc)
+            if full == refs["first draw text"]:
+                raise Unmeasurable("the count stayed at 1: the spaces did not draw")
+            if x.pixels(draw, count) != full:
+                raise Unmeasurable(f"one more space still drew: the game was not full after "
+                                   f"{DRAWS} draws")
+        finally:
+            finish(x, proc)
+        return {"mapped_ms": ms(t0, mapped), "text_ms": ms(t0, text),
+                "dismiss_ms": ms(pressed, shown), "draw_ms": ms(clicked, drawn),
+                "shown": at_splash, "idle": after}
+
+
+class Bare:
+    """One run of a bare window: first paint of its box, memory once shown."""
+
+    def __init__(self, path, text):
+        self.text = text
+        self.label = "bare window, one label" if text else "bare window, no text"
+        self.key = "bare text" if text else "bare background"
+        self.argv = [path] if text else [path, "--no-text"]
+
+    def run(self, x, log, refs):
+        x.drain()
+        proc, t0 = spawn(x, self.argv, log)
+        try:
+            win, mapped = x.wait_window(proc.pid, proc)
+            if self.key not in refs:
+                wait_quiet(proc)
+                painted(x, win, SPLASH_TITLE, refs, self.key, proc, self.label)
+            text = x.wait_pixels(win, SPLASH_TITLE, refs[self.key], proc,
+                                 f"the {self.label} to be painted")
+            shown = memory(proc.pid)
+            wait_quiet(proc)
+            idle = memory(proc.pid)
+        finally:
+            finish(x, proc)
+        return {"mapped_ms": ms(t0, mapped), "text_ms": ms(t0, text), "shown": shown,
+                "idle": idle}
 
 
 # --- report -------------------------------------------------------------------------
@@ -289,53 +406,68 @@ def spread(values):
     return statistics.median(values), min(values), max(values)
 
 
-def row(label, values, unit, fmt):
+def row(label, values, unit, fmt, note=""):
     med, lo, hi = spread(values)
-    return (f"  {label:<34} {fmt.format(med):>9} {unit:<3}  "
-            f"min {fmt.format(lo):>8}  max {fmt.format(hi):>8}")
+    return (f"  {label:<36} {fmt.format(med):>7} {unit:<3}  "
+            f"min {fmt.format(lo):>7}  max {fmt.format(hi):>7}{note}")
 
 
 def ratio_row(label, num, den, aim=None):
     r = statistics.median(num) / statistics.median(den)
-    if aim is None:
-        return f"  {label:<34} {r:9.2f}"
-    verdict = "met" if r <= aim else "missed"
-    return f"  {label:<34} {r:9.2f}      aim <= {aim}  ({verdict})"
+    note = f"      (aim <= {aim})" if aim is not None else ""
+    return f"  {label:<36} {r:7.2f}{note}"
 
 
-def report(program, bare, runs):
+def report(program, label, plain, runs):
+    def col(results, key):
+        return [r[key] for r in results]
+
     def mib(results, when, key):
         return [r[when][key] / 1024.0 for r in results]
 
-    p_ms = [r["start_ms"] for r in program]
-    b_ms = [r["start_ms"] for r in bare]
-    p_rss, b_rss = mib(program, "idle", "VmRSS"), mib(bare, "idle", "VmRSS")
-    p_pss, b_pss = mib(program, "idle", "Pss"), mib(bare, "idle", "Pss")
     lines = [
-        f"Start-up: process spawned -> first top-level window mapped and viewable "
-        f"({runs} runs each, after 1 warm-up each, interleaved)",
-        row("program (splash window)", p_ms, "ms", "{:.1f}"),
-        row("bare window", b_ms, "ms", "{:.1f}"),
-        ratio_row("ratio program/bare", p_ms, b_ms, START_AIM),
+        f"{runs} runs of each, after 1 warm-up each, interleaved; times to pixels",
+        "",
+        "First text: process spawned -> text painted",
+        row("program (splash title)", col(program, "text_ms"), "ms", "{:.1f}"),
+        row("bare window, one label", col(label, "text_ms"), "ms", "{:.1f}"),
+        row("bare window, no text (painted)", col(plain, "text_ms"), "ms", "{:.1f}"),
+        ratio_row("ratio program/one label", col(program, "text_ms"), col(label, "text_ms"),
+                  START_AIM),
+        ratio_row("ratio program/no text", col(program, "text_ms"), col(plain, "text_ms")),
+        "  detail: first window mapped",
+        row("  program", col(program, "mapped_ms"), "ms", "{:.1f}"),
+        row("  bare window, one label", col(label, "mapped_ms"), "ms", "{:.1f}"),
+        row("  bare window, no text", col(plain, "mapped_ms"), "ms", "{:.1f}"),
+        "",
+        "Response of the program, to pixels",
+        row("space on the splash -> draw screen", col(program, "dismiss_ms"), "ms", "{:.1f}",
+            f"      (aim < {RESPONSE_AIM_MS:.0f} ms)"),
+        row("first draw's click -> count shown", col(program, "draw_ms"), "ms", "{:.1f}",
+            f"      (aim < {RESPONSE_AIM_MS:.0f} ms)"),
         "",
         f"Memory once idle: program after the splash is dismissed and {DRAWS} numbers drawn,",
-        "bare window after it is shown",
-        row("program VmRSS", p_rss, "MiB", "{:.1f}"),
-        row("bare window VmRSS", b_rss, "MiB", "{:.1f}"),
-        ratio_row("ratio VmRSS program/bare", p_rss, b_rss, MEMORY_AIM),
-        row("program Pss", p_pss, "MiB", "{:.1f}"),
-        row("bare window Pss", b_pss, "MiB", "{:.1f}"),
-        ratio_row("ratio Pss program/bare", p_pss, b_pss),
+        "bare windows after they are shown",
+        row("program VmRSS", mib(program, "idle", "VmRSS"), "MiB", "{:.1f}"),
+        row("bare window, one label VmRSS", mib(label, "idle", "VmRSS"), "MiB", "{:.1f}"),
+        row("bare window, no text VmRSS", mib(plain, "idle", "VmRSS"), "MiB", "{:.1f}"),
+        ratio_row("ratio VmRSS program/one label", mib(program, "idle", "VmRSS"),
+                  mib(label, "idle", "VmRSS"), MEMORY_AIM),
+        ratio_row("ratio VmRSS program/no text", mib(program, "idle", "VmRSS"),
+                  mib(plain, "idle", "VmRSS")),
+        ratio_row("ratio Pss program/one label", mib(program, "idle", "Pss"),
+                  mib(label, "idle", "Pss")),
         "",
-        "Detail (medians, MiB)            VmRSS  RssAnon  RssFile  RssShmem      Pss",
+        "Detail (medians, MiB)              VmRSS  RssAnon  RssFile  RssShmem      Pss",
     ]
-    for label, results, when in (("program, splash just mapped", program, "shown"),
-                                 ("program, after the draws", program, "idle"),
-                                 ("bare, just mapped", bare, "shown"),
-                                 ("bare, idle", bare, "idle")):
+    for name, results, when in (("program, splash painted", program, "shown"),
+                                ("program, after the draws", program, "idle"),
+                                ("one label, painted", label, "shown"),
+                                ("one label, idle", label, "idle"),
+                                ("no text, idle", plain, "idle")):
         cols = [statistics.median(mib(results, when, k))
                 for k in ("VmRSS", "RssAnon", "RssFile", "RssShmem", "Pss")]
-        lines.append(f"  {label:<29}" + "".join(f"{c:9.1f}" for c in cols))
+        lines.append(f"  {name:<31}" + "".join(f"{c:9.1f}" for c in cols))
     print("\n".join(lines))
 
 
@@ -357,13 +489,15 @@ def main():
     try:
         x = Desktop()
         log = x.log("children.log")
-        run_program(x, program, log)
-        run_bare(x, bare, log)
-        program_runs, bare_runs = [], []
+        kinds = (Program(program), Bare(bare, True), Bare(bare, False))
+        refs = {}
+        for kind in kinds:
+            kind.run(x, log, refs)
+        results = {kind.label: [] for kind in kinds}
         for _ in range(args.runs):
-            program_runs.append(run_program(x, program, log))
-            bare_runs.append(run_bare(x, bare, log))
-        report(program_runs, bare_runs, args.runs)
+            for kind in kinds:
+                results[kind.label].append(kind.run(x, log, refs))
+        report(*(results[kind.label] for kind in kinds), args.runs)
     except (Unmeasurable, OSError, subprocess.SubprocessError) as e:
         print(f"startup.py: could not measure: {e}", file=sys.stderr)
         if x is not None and x.logs:
