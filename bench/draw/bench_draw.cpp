@@ -9,7 +9,7 @@
 #include "screens/draw/digitpictures.h"
 #include "screens/draw/form1.h"
 #include "screens/sequence/form3.h"
-#include "scripted.h"
+#include "support/scripted.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

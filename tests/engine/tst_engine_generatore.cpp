@@ -1,5 +1,5 @@
 #include "engine/generatore.h"
-#include "scripted.h"
+#include "support/scripted.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "engine/generatore.h"
 #include "engine/partita.h"
-#include "scripted.h"
 #include "stato.h"
+#include "support/scripted.h"
 
 #include <QtTest>
 

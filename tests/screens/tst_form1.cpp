@@ -2,7 +2,7 @@
 #include "forms/widgets.h"
 #include "screens/draw/digitpictures.h"
 #include "screens/draw/form1.h"
-#include "scripted.h"
+#include "support/scripted.h"
 
 #include <QAction>
 #include <QApplication>
