@@ -1,14 +1,17 @@
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -18,6 +21,11 @@ constexpr const char *kDigitFiles[] = {"zero",   "uno", "due",   "tre",  "quattr
                                        "cinque", "sei", "sette", "otto", "nove"};
 
 constexpr int kHicolorSizes[] = {16, 32, 48, 128, 256};
+
+// Largest mean difference, in levels of 255, between a committed picture and a new drawing of
+// it. A digit encoded again scores about 1 and moved by a pixel about 3; the same figure 4 %
+// larger scores about 10, another digit about 25.
+constexpr double kTolerance = 6.0;
 
 struct Run
 {
@@ -64,6 +72,39 @@ quint16 u16(const QByteArray &b, qsizetype at)
 quint32 u32(const QByteArray &b, qsizetype at)
 {
     return qFromLittleEndian<quint32>(b.constData() + at);
+}
+
+// Every image in a file (an icon holds several), decoded.
+QList<QImage> frames(const QString &path)
+{
+    QImageReader reader(path);
+    QList<QImage> images;
+    for (int i = 0; i < std::max(reader.imageCount(), 1); ++i) {
+        if (!reader.jumpToImage(i) && i > 0)
+            return {};
+        const QImage image = reader.read();
+        if (image.isNull())
+            return {};
+        images.append(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    return images;
+}
+
+// Mean difference over every channel of every pixel, in levels of 255. Premultiplied, so two
+// fully transparent pixels are equal whatever colour they hide.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
+        }
+    return sum / (4.0 * x.width() * x.height());
 }
 
 QByteArray readAll(const QString &path)
@@ -307,15 +348,71 @@ private slots:
 
     void committedAssetMatches()
     {
-        // The pictures kept in git are exactly what the tool draws now, so they can be redrawn.
+        // The pictures kept in git look like what the tool draws now, so they can be redrawn.
+        // Decoded pixels are compared, not bytes: another encoder or font release moves a few
+        // levels here and there while the picture stays right.
         QFETCH(QString, file);
-        const QByteArray committed = readAll(QStringLiteral(NOVANTARA_ASSETS_DIR "/") + file);
-        const QByteArray drawn = readAll(outPath(file));
+        const QList<QImage> committed = frames(QStringLiteral(NOVANTARA_ASSETS_DIR "/") + file);
+        const QList<QImage> drawn = frames(outPath(file));
         QVERIFY2(!committed.isEmpty(),
-                 qPrintable(file + QStringLiteral(" is missing from assets")));
+                 qPrintable(file + QStringLiteral(" is missing from assets or unreadable")));
         QVERIFY(!drawn.isEmpty());
-        QVERIFY2(committed == drawn,
-                 qPrintable(file + QStringLiteral(" differs; redraw it with novantara-artwork")));
+        QCOMPARE(committed.size(), drawn.size());
+        for (qsizetype i = 0; i < committed.size(); ++i) {
+            QCOMPARE(committed[i].size(), drawn[i].size());
+            const double difference = meanDifference(committed[i], drawn[i]);
+            QVERIFY2(difference <= kTolerance,
+                     qPrintable(QStringLiteral("%1 (image %2) is off by %3 levels on average; "
+                                               "redraw it with novantara-artwork")
+                                    .arg(file)
+                                    .arg(i)
+                                    .arg(difference)));
+        }
+    }
+
+    void pixelComparison_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("none") << QString() << true;
+        QTest::newRow("encoded again at lower quality") << QStringLiteral("quality") << true;
+        QTest::newRow("moved by a pixel") << QStringLiteral("moved") << true;
+        QTest::newRow("figure 4 % larger") << QStringLiteral("larger") << false;
+        QTest::newRow("another digit") << QStringLiteral("digit") << false;
+        QTest::newRow("picture upside down") << QStringLiteral("flipped") << false;
+    }
+
+    void pixelComparison()
+    {
+        // The tolerance lets encoder noise through and stops a picture that looks different.
+        QFETCH(QString, change);
+        QFETCH(bool, accepted);
+        const QImage original = digit(3);
+        QVERIFY(!original.isNull());
+        QImage changed = original;
+        if (change == u"quality") {
+            QBuffer buffer;
+            QVERIFY(buffer.open(QIODevice::WriteOnly));
+            QVERIFY(original.save(&buffer, "JPEG", 75));
+            changed = QImage::fromData(buffer.data(), "JPEG");
+        } else if (change == u"moved") {
+            changed.fill(Qt::white);
+            QPainter(&changed).drawImage(1, 0, original);
+        } else if (change == u"larger") {
+            const QSize size = original.size();
+            const QImage scaled =
+                original.scaled(size * 1.04, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            changed = scaled.copy(QRect(
+                QPoint((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2),
+                size));
+        } else if (change == u"digit") {
+            changed = digit(8);
+        } else if (change == u"flipped") {
+            changed = original.mirrored(false, true);
+        }
+        QCOMPARE(changed.size(), original.size());
+        const double difference = meanDifference(original, changed);
+        QVERIFY2((difference <= kTolerance) == accepted, qPrintable(QString::number(difference)));
     }
 
     void badArguments_data()
