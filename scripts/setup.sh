@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ make pkg-config qt6-base-dev libgl-dev libsodium-dev clang-format
+  cmake g++ make pkg-config qt6-base-dev libgl-dev libsodium-dev libjpeg62-turbo-dev clang-format
   # fonts standing in for the named faces
   fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-liberation2
   # headless GUI and end-to-end runs

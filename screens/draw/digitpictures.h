@@ -3,6 +3,11 @@
 // Reads the ten digit pictures from disk on every request; nothing is kept between draws.
 // A picture that cannot be read is looked for beside the executable, and failing that the
 // digit is drawn in large type, so a damaged install never stops a game.
+//
+// The folder is anyone's to change, so a file costs a draw a bounded, small amount of work or
+// is refused: only regular files are opened for reading, never with a wait; the bytes, the
+// size in the header and the scans are capped; and a picture with any damage is refused whole
+// rather than shown in part.
 
 #include <QImage>
 #include <QSize>
@@ -17,11 +22,18 @@ public:
     // is the second place to look, the executable's folder unless given.
     explicit DigitPictures(QSize size, QString besideProgram = {});
 
+    // The pictures are 165 x 251 and their high-density variants up to three times that.
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
+    static constexpr int kMaxSide = 1024;
+    // Progressive encoders write about ten scans; each scan costs a pass over the whole frame.
+    static constexpr int kMaxScans = 32;
+
     static QString relativePath(int digit); // "immagini/zero.jpg" …
 
     QImage load(int digit) const;
 
-    // One file, checked and decoded; a null image and the reason when it cannot be used.
+    // One file, checked and decoded; a null image and the reason, in Italian, when it cannot
+    // be used.
     static QImage read(const QString &path, QString *reason = nullptr);
     QImage drawn(int digit) const;
 

@@ -1,4 +1,5 @@
 #include "screens/draw/digitpictures.h"
+#include "support/hostilejpeg.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -6,8 +7,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using novantara::DigitPictures;
+using namespace novantara::testing;
 
 namespace {
 
@@ -18,23 +25,6 @@ QByteArray goodJpeg()
 {
     QFile file(kPictures + QStringLiteral("/sette.jpg"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A real picture whose frame header claims a huge size.
-QByteArray hugeJpeg()
-{
-    QByteArray data = goodJpeg();
-    for (qsizetype i = 2; i + 9 < data.size(); ++i) {
-        const auto marker = static_cast<unsigned char>(data[i + 1]);
-        if (static_cast<unsigned char>(data[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2)) {
-            data[i + 5] = char(0xEA);
-            data[i + 6] = char(0x60); // height 60000
-            data[i + 7] = char(0xEA);
-            data[i + 8] = char(0x60); // width 60000
-            return data;
-        }
-    }
-    return {};
 }
 
 QByteArray pngNamedJpeg()
@@ -56,6 +46,46 @@ void write(const QString &path, const QByteArray &data)
     file.write(data);
 }
 
+// Changes the working directory for one scope; a failing check that returns early restores it.
+class CurrentDir
+{
+public:
+    explicit CurrentDir(const QString &dir) : saved_(QDir::currentPath()) { QDir::setCurrent(dir); }
+    ~CurrentDir() { QDir::setCurrent(saved_); }
+    CurrentDir(const CurrentDir &) = delete;
+    CurrentDir &operator=(const CurrentDir &) = delete;
+
+private:
+    QString saved_;
+};
+
+// Should a read ever block on a FIFO, a writer opened after a while frees it, so the check
+// fails on its outcome instead of hanging the suite.
+class UnblockLater
+{
+public:
+    explicit UnblockLater(const QString &path)
+        : thread_([file = QFile::encodeName(path), finished = done_.get_future()] {
+              if (finished.wait_for(std::chrono::seconds(3)) == std::future_status::ready)
+                  return;
+              const int fd = ::open(file.constData(), O_WRONLY | O_NONBLOCK);
+              if (fd >= 0)
+                  ::close(fd);
+          })
+    {}
+    ~UnblockLater()
+    {
+        done_.set_value();
+        thread_.join();
+    }
+    UnblockLater(const UnblockLater &) = delete;
+    UnblockLater &operator=(const UnblockLater &) = delete;
+
+private:
+    std::promise<void> done_;
+    std::thread thread_;
+};
+
 } // namespace
 
 class TestDigitPictures : public QObject
@@ -64,53 +94,140 @@ class TestDigitPictures : public QObject
 
 private slots:
     void readsEveryDigit();
-    void brokenFilesAreRefused_data();
-    void brokenFilesAreRefused();
+    void eachFileIsShownOrRefusedTruly_data();
+    void eachFileIsShownOrRefusedTruly();
     void fallsBackBesideTheProgram();
+    void drawsTheDigitWhenNothingReads_data();
     void drawsTheDigitWhenNothingReads();
     void readsFromDiskEveryTime();
+
+private:
+    QTemporaryDir fixtures_;
 };
 
 void TestDigitPictures::readsEveryDigit()
 {
-    // All ten shipped pictures decode, each different from the others.
+    // All ten shipped pictures decode as Qt's own reader sees them, each different.
     QList<QImage> images;
     for (int digit = 0; digit <= 9; ++digit) {
+        const QString path = kPictures + '/' + DigitPictures::relativePath(digit).section('/', 1);
         QString reason;
-        const QImage image = DigitPictures::read(
-            kPictures + '/' + DigitPictures::relativePath(digit).section('/', 1), &reason);
+        const QImage image = DigitPictures::read(path, &reason);
         QVERIFY2(!image.isNull(), qPrintable(reason));
+        QCOMPARE(image.size(), kBox);
+        QCOMPARE(image, QImage(path).convertToFormat(image.format()));
         QVERIFY(!images.contains(image));
         images << image;
     }
 }
 
-void TestDigitPictures::brokenFilesAreRefused_data()
+void TestDigitPictures::eachFileIsShownOrRefusedTruly_data()
 {
-    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason"); // empty: shown, exactly as the complete picture
+    QTest::addColumn<QByteArray>("picture");
+
+    QVERIFY(fixtures_.isValid());
     const QByteArray good = goodJpeg();
     QVERIFY(!good.isEmpty());
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("truncated") << good.left(good.size() / 2);
-    QTest::newRow("header only") << good.left(20);
-    QTest::newRow("not a jpeg") << QByteArray("this is not a picture\n");
-    QTest::newRow("png under a jpeg name") << pngNamedJpeg();
-    QTest::newRow("absurdly large") << hugeJpeg();
+    int serial = 0;
+    auto file = [&](const QByteArray &data) {
+        const QString path = fixtures_.filePath(QStringLiteral("f%1.jpg").arg(++serial));
+        write(path, data);
+        return path;
+    };
+    auto named = [&](const char *name) { return fixtures_.filePath(QString::fromUtf8(name)); };
+
+    // Shown.
+    QTest::newRow("the shipped picture") << file(good) << QString() << good;
+    QTest::newRow("progressive, few scans")
+        << file(progressive(165, 251)) << QString() << progressive(165, 251);
+    QTest::newRow("cmyk") << file(encode(16, 16, {}, JCS_CMYK, 4)) << QString()
+                          << encode(16, 16, {}, JCS_CMYK, 4);
+    // What follows the end marker is never decoded: the picture before it is whole.
+    QTest::newRow("trailing bytes after the end")
+        << file(good + QByteArray(5000, 'x')) << QString() << good;
+    {
+        const QString path = file(good);
+        QFile f(path);
+        QVERIFY(f.resize(DigitPictures::kMaxBytes));
+        QTest::newRow("exactly the size limit") << path << QString() << good;
+    }
+
+    // Not a regular file: refused without opening a wait or reading without end.
+    const QString fifo = named("fifo.jpg");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    QTest::newRow("fifo") << fifo << "non è un file regolare" << QByteArray();
+    const QString device = named("device.jpg");
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), device));
+    QTest::newRow("character device") << device << "non è un file regolare" << QByteArray();
+    QVERIFY(QDir().mkpath(named("folder.jpg")));
+    QTest::newRow("directory") << named("folder.jpg") << "è una cartella" << QByteArray();
+    QVERIFY(QFile::link(named("loop-b.jpg"), named("loop-a.jpg")));
+    QVERIFY(QFile::link(named("loop-a.jpg"), named("loop-b.jpg")));
+    QTest::newRow("symlink loop") << named("loop-a.jpg") << "troppi collegamenti simbolici"
+                                  << QByteArray();
+    QVERIFY(QFile::link(named("nowhere.jpg"), named("dangling.jpg")));
+    QTest::newRow("dangling symlink")
+        << named("dangling.jpg") << "collegamento simbolico interrotto" << QByteArray();
+    QTest::newRow("missing") << named("missing.jpg") << "non trovato" << QByteArray();
+    {
+        const QString path = file(good);
+        QVERIFY(QFile::setPermissions(path, {}));
+        QTest::newRow("unreadable") << path << "permesso negato" << QByteArray();
+    }
+
+    // Not a whole, sane JPEG.
+    QTest::newRow("empty") << file({}) << "file vuoto" << QByteArray();
+    {
+        const QString path = file(good);
+        QFile f(path);
+        QVERIFY(f.resize(DigitPictures::kMaxBytes + 1));
+        QTest::newRow("too large") << path << "file troppo grande" << QByteArray();
+    }
+    QTest::newRow("text") << file("this is not a picture\n") << "non è un JPEG" << QByteArray();
+    QTest::newRow("png renamed") << file(pngNamedJpeg()) << "non è un JPEG" << QByteArray();
+    QTest::newRow("truncated") << file(good.left(good.size() / 2)) << "JPEG incompleto"
+                               << QByteArray();
+    QTest::newRow("header only") << file(good.left(20)) << "JPEG incompleto" << QByteArray();
+    QTest::newRow("truncated, end marker appended")
+        << file(good.left(good.size() / 2) + "\xFF\xD9") << "JPEG danneggiato" << QByteArray();
     QTest::newRow("garbage after a jpeg start")
-        << QByteArray("\xFF\xD8\xFF") + QByteArray(5000, 'x');
+        << file(QByteArray("\xFF\xD8\xFF") + QByteArray(5000, 'x')) << "JPEG danneggiato"
+        << QByteArray();
+    QTest::newRow("header claims 60000 x 60000")
+        << file(claimingSize(good, 60000, 60000)) << "dimensioni fuori misura" << QByteArray();
+    QTest::newRow("header claims 4096 x 4096")
+        << file(claimingSize(good, 4096, 4096)) << "dimensioni fuori misura" << QByteArray();
+    QTest::newRow("header claims a larger size within bounds")
+        << file(claimingSize(good, 330, 502)) << "JPEG danneggiato" << QByteArray();
+    QTest::newRow("progressive, thousands of scans")
+        << file(manyScans(165, 251, 3000)) << "troppe scansioni" << QByteArray();
 }
 
-void TestDigitPictures::brokenFilesAreRefused()
+void TestDigitPictures::eachFileIsShownOrRefusedTruly()
 {
-    // A file that is not a whole, sane JPEG is refused with a reason, never half-shown.
-    QFETCH(QByteArray, data);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bad.jpg"));
-    write(path, data);
-    QString reason;
-    QVERIFY(DigitPictures::read(path, &reason).isNull());
-    QVERIFY(!reason.isEmpty());
-    QVERIFY(DigitPictures::read(dir.filePath(QStringLiteral("missing.jpg")), &reason).isNull());
+    // A file is either shown whole or refused with its true reason; nothing waits on it.
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    QFETCH(QByteArray, picture);
+    if (reason == QLatin1String("permesso negato") && ::geteuid() == 0)
+        QSKIP("running as root, whom file permissions do not stop from reading");
+
+    QString why;
+    QImage image;
+    {
+        const UnblockLater unblock(path);
+        image = DigitPictures::read(path, &why);
+    }
+    QCOMPARE(why, reason);
+    if (reason.isEmpty()) {
+        QImage expected;
+        QVERIFY(expected.loadFromData(picture, "JPEG"));
+        QCOMPARE(image, expected.convertToFormat(image.format()));
+    } else {
+        QVERIFY(image.isNull());
+    }
 }
 
 void TestDigitPictures::fallsBackBesideTheProgram()
@@ -118,24 +235,46 @@ void TestDigitPictures::fallsBackBesideTheProgram()
     // Started from a folder with a broken picture, the one beside the program is shown.
     QTemporaryDir work;
     write(work.filePath(QStringLiteral("immagini/tre.jpg")), QByteArray("rotto"));
-    const QString saved = QDir::currentPath();
-    QDir::setCurrent(work.path());
+    const CurrentDir inWork(work.path());
     const DigitPictures pictures(kBox, QFileInfo(kPictures).path());
-    const QImage image = pictures.load(3);
-    QDir::setCurrent(saved);
-    QCOMPARE(image, DigitPictures::read(kPictures + QStringLiteral("/tre.jpg")));
+    QCOMPARE(pictures.load(3), DigitPictures::read(kPictures + QStringLiteral("/tre.jpg")));
+}
+
+void TestDigitPictures::drawsTheDigitWhenNothingReads_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing"
+                             << "non trovato";
+    QTest::newRow("fifo") << "fifo"
+                          << "non è un file regolare";
+    QTest::newRow("device") << "device"
+                            << "non è un file regolare";
 }
 
 void TestDigitPictures::drawsTheDigitWhenNothingReads()
 {
-    // With no readable picture anywhere the digit is drawn in the box, with one warning line.
+    // With no readable picture anywhere the digit is drawn in the box, with one warning line
+    // that names the file and why.
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QTemporaryDir work, beside;
-    const QString saved = QDir::currentPath();
-    QDir::setCurrent(work.path());
+    const CurrentDir inWork(work.path());
+    QVERIFY(QDir().mkpath(QStringLiteral("immagini")));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo("immagini/otto.jpg", 0644), 0);
+    else if (kind == QLatin1String("device"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), QStringLiteral("immagini/otto.jpg")));
     const DigitPictures pictures(kBox, beside.path());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("immagini/otto.jpg"));
-    const QImage image = pictures.load(8);
-    QDir::setCurrent(saved);
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(
+            QStringLiteral("immagini/otto.jpg.*\\(%1\\)").arg(QRegularExpression::escape(reason))));
+    QImage image;
+    {
+        const UnblockLater unblock(QStringLiteral("immagini/otto.jpg"));
+        image = pictures.load(8);
+    }
     QCOMPARE(image.size(), kBox);
     QCOMPARE(image, pictures.drawn(8));
     QVERIFY(image != pictures.drawn(3));
@@ -147,14 +286,12 @@ void TestDigitPictures::readsFromDiskEveryTime()
     // A picture replaced between two draws shows the new file: nothing is cached.
     QTemporaryDir work;
     write(work.filePath(QStringLiteral("immagini/uno.jpg")), goodJpeg());
-    const QString saved = QDir::currentPath();
-    QDir::setCurrent(work.path());
+    const CurrentDir inWork(work.path());
     const DigitPictures pictures(kBox, work.path());
     const QImage first = pictures.load(1);
     QFile::remove(QStringLiteral("immagini/uno.jpg"));
     QFile::copy(kPictures + QStringLiteral("/nove.jpg"), QStringLiteral("immagini/uno.jpg"));
     const QImage second = pictures.load(1);
-    QDir::setCurrent(saved);
     QCOMPARE(first, DigitPictures::read(kPictures + QStringLiteral("/sette.jpg")));
     QCOMPARE(second, DigitPictures::read(kPictures + QStringLiteral("/nove.jpg")));
 }
