@@ -1,6 +1,6 @@
-#include "common/appinfo.h"
 #include "app/programicon.h"
 #include "app/windows.h"
+#include "common/appinfo.h"
 #include "forms/look.h"
 
 #include <QApplication>
@@ -14,8 +14,7 @@ int main(int argc, char *argv[])
     novantara::forms::applyLook(app);
     novantara::app::setProgramIcon(app);
 
-    novantara::windows::start();
-    const int status = QApplication::exec();
-    novantara::windows::destroyAll();
-    return status;
+    novantara::WindowSet windows;
+    windows.start();
+    return QApplication::exec();
 }

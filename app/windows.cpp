@@ -8,81 +8,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPointer>
+#include <initializer_list>
 
-namespace novantara::windows {
+namespace novantara {
 
 namespace {
 
-struct State
-{
-    QPointer<novantara::Form1> form1;
-    QPointer<novantara::Form2> form2;
-    QPointer<novantara::Form3> form3;
-    QPointer<novantara::FrmAbout> about;
-    QPointer<novantara::FrmSplash> splash;
-    bool ending = false;
-    bool checkPending = false;
-    unsigned generation = 0; // a check queued before destroyAll() must not act after it
-};
-
-State &state()
-{
-    static State s;
-    return s;
-}
-
-// Runs once the event being handled is done, so that a switch or the splash's dismissal,
-// which hide one window before showing the next, never ends the program midway.
-void checkEnd(unsigned generation)
-{
-    State &s = state();
-    if (generation != s.generation)
-        return;
-    s.checkPending = false;
-    if (!s.ending && !anyShowing())
-        endProgram();
-}
-
-void scheduleEndCheck()
-{
-    State &s = state();
-    if (s.checkPending || s.ending)
-        return;
-    s.checkPending = true;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [generation = s.generation] { checkEnd(generation); },
-        Qt::QueuedConnection);
-}
-
-class EndWatch : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // A close that goes through hides the window; one that is refused changes nothing.
-        if (event->type() == QEvent::Hide)
-            scheduleEndCheck();
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-template <class W> void watch(W *window)
-{
-    window->installEventFilter(new EndWatch(window));
-    QObject::connect(window, &QObject::destroyed, [] { scheduleEndCheck(); });
-}
-
-void connectGrid(GridForm *form)
-{
-    QObject::connect(form, &GridForm::switchToDraw, form, [] { switchTo(Main::Draw); });
-    QObject::connect(form, &GridForm::switchToBoard, form, [] { switchTo(Main::Board); });
-    QObject::connect(form, &GridForm::switchToSequence, form, [] { switchTo(Main::Sequence); });
-    QObject::connect(form, &GridForm::aboutRequested, form, &showAbout);
-}
+WindowSet *theSet = nullptr;
 
 bool showing(const QWidget *w)
 {
@@ -99,8 +31,29 @@ void present(QWidget &window)
 
 } // namespace
 
+WindowSet::WindowSet(QObject *parent) : QObject(parent)
+{
+    Q_ASSERT_X(!theSet, "WindowSet", "one window set at a time");
+    theSet = this;
+}
+
+WindowSet::~WindowSet()
+{
+    ending_ = true; // no end checks while tearing down
+    for (QWidget *w : std::initializer_list<QWidget *>{about_, splash_, form1_, form2_, form3_})
+        delete w;
+    if (theSet == this)
+        theSet = nullptr;
+}
+
+WindowSet &WindowSet::current()
+{
+    Q_ASSERT_X(theSet, "WindowSet::current", "no window set");
+    return *theSet;
+}
+
 // The one instance behind an accessor: made on first use, hidden, wired by `wire`.
-template <class W, class Wire> W &instance(QPointer<W> &slot, Wire wire)
+template <class W, class Wire> W &WindowSet::instance(QPointer<W> &slot, Wire wire)
 {
     if (!slot) {
         auto *window = new W();
@@ -113,145 +66,173 @@ template <class W, class Wire> W &instance(QPointer<W> &slot, Wire wire)
     return *slot;
 }
 
-novantara::Form1 &Form1()
+novantara::Form1 &WindowSet::form1()
 {
-    return instance(state().form1, [](novantara::Form1 *form) {
+    return instance(form1_, [this](novantara::Form1 *form) {
         // The number goes to the cells while the draw command runs, in its order of steps.
-        QObject::connect(form, &Form1::boardCell, form,
-                         [](int n, const QString &text) { Form2().setCell(n, text); });
-        QObject::connect(form, &Form1::sequenceCell, form,
-                         [](int k, const QString &text) { Form3().setCell(k, text); });
-        QObject::connect(form, &Form1::switchToBoard, form, [] { switchTo(Main::Board); });
-        QObject::connect(form, &Form1::switchToSequence, form, [] { switchTo(Main::Sequence); });
-        QObject::connect(form, &Form1::aboutRequested, form, &showAbout);
-        QObject::connect(form, &Form1::exitRequested, form, &endProgram);
+        connect(form, &Form1::boardCell, this,
+                [this](int n, const QString &text) { form2().setCell(n, text); });
+        connect(form, &Form1::sequenceCell, this,
+                [this](int k, const QString &text) { form3().setCell(k, text); });
+        connect(form, &Form1::exitRequested, this, &WindowSet::endProgram);
+        connect(form, &forms::MainForm::switchRequested, this, &WindowSet::switchTo);
+        connect(form, &forms::MainForm::aboutRequested, this, &WindowSet::showAbout);
     });
 }
 
-novantara::Form2 &Form2()
+novantara::Form2 &WindowSet::form2()
 {
-    return instance(state().form2, &connectGrid);
-}
-
-novantara::Form3 &Form3()
-{
-    return instance(state().form3, &connectGrid);
-}
-
-novantara::FrmAbout &frmAbout()
-{
-    return instance(state().about, [](novantara::FrmAbout *) {});
-}
-
-novantara::FrmSplash &frmSplash()
-{
-    return instance(state().splash, [](novantara::FrmSplash *splash) {
-        QObject::connect(splash, &FrmSplash::dismissed, splash, &dismissSplash);
+    return instance(form2_, [this](forms::MainForm *form) {
+        connect(form, &forms::MainForm::switchRequested, this, &WindowSet::switchTo);
+        connect(form, &forms::MainForm::aboutRequested, this, &WindowSet::showAbout);
     });
 }
 
-void switchTo(Main target)
+novantara::Form3 &WindowSet::form3()
 {
-    if (target != Main::Draw)
-        Form1().hide();
-    if (target != Main::Board)
-        Form2().hide();
-    if (target != Main::Sequence)
-        Form3().hide();
+    return instance(form3_, [this](forms::MainForm *form) {
+        connect(form, &forms::MainForm::switchRequested, this, &WindowSet::switchTo);
+        connect(form, &forms::MainForm::aboutRequested, this, &WindowSet::showAbout);
+    });
+}
+
+FrmAbout &WindowSet::about()
+{
+    return instance(about_, [](FrmAbout *) {});
+}
+
+FrmSplash &WindowSet::splash()
+{
+    return instance(splash_, [this](FrmSplash *splash) {
+        connect(splash, &FrmSplash::dismissed, this, &WindowSet::dismissSplash);
+    });
+}
+
+void WindowSet::watch(QWidget *window)
+{
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, &WindowSet::scheduleEndCheck);
+}
+
+bool WindowSet::eventFilter(QObject *watched, QEvent *event)
+{
+    // A close that goes through hides the window; one that is refused changes nothing.
+    if (event->type() == QEvent::Hide)
+        scheduleEndCheck();
+    return QObject::eventFilter(watched, event);
+}
+
+// The check runs once the event being handled is done, so that a switch or the splash's
+// dismissal, which hide one window before showing the next, never ends the program midway.
+// Queued on this set, it is dropped with it.
+void WindowSet::scheduleEndCheck()
+{
+    if (checkPending_ || ending_)
+        return;
+    checkPending_ = true;
+    QMetaObject::invokeMethod(this, &WindowSet::checkEnd, Qt::QueuedConnection);
+}
+
+void WindowSet::checkEnd()
+{
+    checkPending_ = false;
+    if (!ending_ && !anyShowing())
+        endProgram();
+}
+
+void WindowSet::switchTo(Screen target)
+{
+    if (target != Screen::Draw)
+        form1().hide();
+    if (target != Screen::Board)
+        form2().hide();
+    if (target != Screen::Sequence)
+        form3().hide();
     switch (target) {
-    case Main::Draw:
-        present(Form1());
+    case Screen::Draw:
+        present(form1());
         break;
-    case Main::Board:
-        present(Form2());
+    case Screen::Board:
+        present(form2());
         break;
-    case Main::Sequence:
-        present(Form3());
+    case Screen::Sequence:
+        present(form3());
         break;
     }
 }
 
-void showAbout()
+void WindowSet::showAbout()
 {
-    present(frmAbout());
+    present(about());
 }
 
-void dismissSplash()
+void WindowSet::dismissSplash()
 {
-    State &s = state();
-    if (s.splash) {
-        FrmSplash *splash = s.splash;
-        s.splash = nullptr;
+    if (splash_) {
+        FrmSplash *splash = splash_;
+        splash_ = nullptr;
         splash->hide();
         splash->deleteLater();
     }
-    present(Form1());
+    present(form1());
 }
 
-void start()
+void WindowSet::start()
 {
-    present(frmSplash());
+    present(splash());
 }
 
-void endProgram()
+void WindowSet::endProgram()
 {
-    State &s = state();
-    s.ending = true;
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{s.about, s.splash, s.form1, s.form2, s.form3})
+    ending_ = true;
+    for (QWidget *w : std::initializer_list<QWidget *>{about_, splash_, form1_, form2_, form3_})
         if (w)
             w->hide();
     QCoreApplication::exit(0);
 }
 
-bool endRequested()
+bool WindowSet::exists(Screen window) const
 {
-    return state().ending;
-}
-
-bool exists(Main window)
-{
-    const State &s = state();
     switch (window) {
-    case Main::Draw:
-        return !s.form1.isNull();
-    case Main::Board:
-        return !s.form2.isNull();
-    case Main::Sequence:
-        return !s.form3.isNull();
+    case Screen::Draw:
+        return !form1_.isNull();
+    case Screen::Board:
+        return !form2_.isNull();
+    case Screen::Sequence:
+        return !form3_.isNull();
     }
     return false;
 }
 
-bool aboutExists()
+bool WindowSet::anyShowing() const
 {
-    return !state().about.isNull();
-}
-bool splashExists()
-{
-    return !state().splash.isNull();
+    return showing(form1_) || showing(form2_) || showing(form3_) || showing(about_) ||
+           showing(splash_);
 }
 
-bool anyShowing()
+namespace windows {
+
+novantara::Form1 &Form1()
 {
-    const State &s = state();
-    return showing(s.form1) || showing(s.form2) || showing(s.form3) || showing(s.about) ||
-           showing(s.splash);
+    return WindowSet::current().form1();
+}
+novantara::Form2 &Form2()
+{
+    return WindowSet::current().form2();
+}
+novantara::Form3 &Form3()
+{
+    return WindowSet::current().form3();
+}
+FrmAbout &frmAbout()
+{
+    return WindowSet::current().about();
+}
+FrmSplash &frmSplash()
+{
+    return WindowSet::current().splash();
 }
 
-void destroyAll()
-{
-    State &s = state();
-    s.ending = true; // no end checks while tearing down
-    delete s.about.data();
-    delete s.splash.data();
-    delete s.form1.data();
-    delete s.form2.data();
-    delete s.form3.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const unsigned next = s.generation + 1;
-    s = State{};
-    s.generation = next;
-}
+} // namespace windows
 
-} // namespace novantara::windows
+} // namespace novantara

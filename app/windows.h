@@ -1,55 +1,95 @@
 #pragma once
 
-// The window set. Five top-level windows, one instance each, reached from anywhere through the
-// accessors below; the first use creates a window hidden (a show creates it shown).
+// The window set. Five top-level windows, one instance each, made hidden on first use (a show
+// makes one shown). main() owns the one WindowSet; the five accessors below reach its windows
+// from anywhere in the program.
 //
 //   Form1 (draw screen) owns the game (engine::Partita) and sends every number it draws to
 //   Form2 (board) and Form3 (sequence) through signals that this set connects when it makes
-//   Form1. The screens ask for switches, the About window and program end by signals too;
-//   only this set knows the other windows. frmAbout runs the system-information launcher
-//   (info/sysinfo) over the platform layer for the registry, program start and message box.
-//   frmSplash is shown at start-up and gives way to Form1.
+//   Form1. Every main window asks for switches and the About window through the requests of
+//   forms::MainForm; only this set knows the other windows. frmAbout runs the
+//   system-information launcher (info/sysinfo) over its platform layer. frmSplash is shown at
+//   start-up and gives way to Form1.
 //
 // The program ends at "Esci", or when an operator action has been handled in full and none
 // of the windows is showing.
 
+#include "common/appinfo.h"
+
+#include <QObject>
+#include <QPointer>
+
 namespace novantara {
+
 class Form1;
 class Form2;
 class Form3;
 class FrmAbout;
 class FrmSplash;
-} // namespace novantara
 
-namespace novantara::windows {
+class WindowSet : public QObject
+{
+    Q_OBJECT
+public:
+    // The program's window set from now on; there is one at a time.
+    explicit WindowSet(QObject *parent = nullptr);
+    // Destroys every window that is left.
+    ~WindowSet() override;
 
+    WindowSet(const WindowSet &) = delete;
+    WindowSet &operator=(const WindowSet &) = delete;
+
+    // The set the accessors reach.
+    static WindowSet &current();
+
+    novantara::Form1 &form1();
+    novantara::Form2 &form2();
+    novantara::Form3 &form3();
+    FrmAbout &about();
+    FrmSplash &splash();
+
+    // Start-up: the splash window, alone.
+    void start();
+    // Hides the other two main windows, then shows the target.
+    void switchTo(Screen target);
+    // Shows the About window, or brings the open one forward.
+    void showAbout();
+    // The splash gives way: it is destroyed, then the draw screen is shown.
+    void dismissSplash();
+    // Ends the program at once, closing every window.
+    void endProgram();
+
+    bool endRequested() const { return ending_; }
+    bool exists(Screen window) const;
+    bool aboutExists() const { return !about_.isNull(); }
+    bool splashExists() const { return !splash_.isNull(); }
+    bool anyShowing() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    template <class W, class Wire> W &instance(QPointer<W> &slot, Wire wire);
+    void watch(QWidget *window);
+    void scheduleEndCheck();
+    void checkEnd();
+
+    QPointer<novantara::Form1> form1_;
+    QPointer<novantara::Form2> form2_;
+    QPointer<novantara::Form3> form3_;
+    QPointer<FrmAbout> about_;
+    QPointer<FrmSplash> splash_;
+    bool ending_ = false;
+    bool checkPending_ = false;
+};
+
+// The program-wide accessors, named after the windows.
+namespace windows {
 novantara::Form1 &Form1();
 novantara::Form2 &Form2();
 novantara::Form3 &Form3();
-novantara::FrmAbout &frmAbout();
-novantara::FrmSplash &frmSplash();
+FrmAbout &frmAbout();
+FrmSplash &frmSplash();
+} // namespace windows
 
-enum class Main { Draw, Board, Sequence };
-
-// Hides the other two main windows, then shows the target.
-void switchTo(Main target);
-// Shows the About window, or brings the open one forward.
-void showAbout();
-// The splash gives way: it is destroyed, then the draw screen is shown.
-void dismissSplash();
-// Start-up: the splash window, alone.
-void start();
-
-// Ends the program at once, closing every window.
-void endProgram();
-bool endRequested();
-
-bool exists(Main window);
-bool aboutExists();
-bool splashExists();
-bool anyShowing();
-
-// Destroys every window and forgets the end request; for program exit and between tests.
-void destroyAll();
-
-} // namespace novantara::windows
+} // namespace novantara

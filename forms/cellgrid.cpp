@@ -1,16 +1,14 @@
 #include "forms/cellgrid.h"
 
-#include <QAction>
 #include <QLineEdit>
 
 namespace novantara {
 
 GridForm::GridForm(const char *caption, std::span<const forms::Control> table, QWidget *parent)
-    : MainForm(caption, {9900, 7620}, table, "Info", parent)
+    : MainForm(caption, {kMainClientSize.width, kMainClientSize.height}, table, "Info", parent)
 {
     for (int n = 1; n <= kCells; ++n)
         cells_[static_cast<std::size_t>(n)] = control<QLineEdit>("Text1", n);
-    connect(infoAction(), &QAction::triggered, this, &GridForm::aboutRequested);
 }
 
 QLineEdit *GridForm::cellEdit(int n) const

@@ -57,12 +57,6 @@ protected:
     // Puts cells 1..90 after `before` in the focus order; gives the last cell.
     QWidget *chainCells(QWidget *before);
 
-signals:
-    void switchToDraw();
-    void switchToBoard();
-    void switchToSequence();
-    void aboutRequested();
-
 private:
     std::array<QLineEdit *, kCells + 1> cells_{};
 };

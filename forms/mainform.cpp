@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPushButton>
 
 namespace novantara::forms {
 
@@ -22,6 +23,7 @@ MainForm::MainForm(const char *caption, Twips clientSize, std::span<const Contro
     surface_->setPalette(pal);
     setCentralWidget(surface_);
     build(surface_, table);
+    connect(info_, &QAction::triggered, this, &MainForm::aboutRequested);
 
     const QRect client = toPixels({0, 0}, clientSize);
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
@@ -31,6 +33,12 @@ MainForm::MainForm(const char *caption, Twips clientSize, std::span<const Contro
         resize(width(), height() + client.height() - surface_->height());
     }
     centre(this);
+}
+
+void MainForm::switchOnClick(const char *button, Screen target)
+{
+    connect(control<QPushButton>(button), &QPushButton::clicked, this,
+            [this, target] { emit switchRequested(target); });
 }
 
 } // namespace novantara::forms

@@ -2,7 +2,9 @@
 
 // The frame shared by the three main windows: a caption, a menu bar whose single "Info" item
 // acts at once, and a fixed surface of the given client size on which the table is built.
+// A main window only asks for a switch or the About window; the window set decides.
 
+#include "common/appinfo.h"
 #include "forms/layout.h"
 
 #include <QMainWindow>
@@ -23,6 +25,14 @@ public:
     QAction *infoAction() const { return info_; }
 
     template <class T> T *control(const char *name, int index = -1) const;
+
+signals:
+    void switchRequested(novantara::Screen target);
+    void aboutRequested();
+
+protected:
+    // Connects a switching button of the table to its target.
+    void switchOnClick(const char *button, Screen target);
 
 private:
     QWidget *surface_;

@@ -32,8 +32,8 @@ Form2::Form2(QWidget *parent)
 {
     auto *command2 = control<QPushButton>("Command2");
     auto *command3 = control<QPushButton>("Command3");
-    connect(command2, &QPushButton::clicked, this, &GridForm::switchToDraw);
-    connect(command3, &QPushButton::clicked, this, &GridForm::switchToSequence);
+    switchOnClick("Command2", Screen::Draw);
+    switchOnClick("Command3", Screen::Sequence);
 
     setTabOrder(chainCells(command2), command3);
     command2->setFocus();

@@ -50,7 +50,7 @@ constexpr forms::Control kControls[] = {
 };
 // clang-format on
 
-constexpr forms::Twips kClientSize{9900, 7620};
+constexpr forms::Twips kClientSize{kMainClientSize.width, kMainClientSize.height};
 
 QString testo(int n)
 {
@@ -78,9 +78,8 @@ Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)
     connect(command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(command4, &QPushButton::clicked, this, &Form1::Command4_Click);
     connect(command5, &QPushButton::clicked, this, &Form1::exitRequested);
-    connect(command2, &QPushButton::clicked, this, &Form1::switchToBoard);
-    connect(command3, &QPushButton::clicked, this, &Form1::switchToSequence);
-    connect(infoAction(), &QAction::triggered, this, &Form1::aboutRequested);
+    switchOnClick("Command2", Screen::Board);
+    switchOnClick("Command3", Screen::Sequence);
 
     forms::setFocusOrder({command1, command2, text1_, picture1_, picture2_, text2_, command3,
                           command4, text3_, command5});

@@ -32,9 +32,6 @@ public:
 signals:
     void boardCell(int n, const QString &text);
     void sequenceCell(int k, const QString &text);
-    void switchToBoard();
-    void switchToSequence();
-    void aboutRequested();
     void exitRequested();
 
 private:

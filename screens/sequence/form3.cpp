@@ -32,8 +32,8 @@ Form3::Form3(QWidget *parent)
 {
     auto *command1 = control<QPushButton>("Command1");
     auto *command2 = control<QPushButton>("Command2");
-    connect(command1, &QPushButton::clicked, this, &GridForm::switchToDraw);
-    connect(command2, &QPushButton::clicked, this, &GridForm::switchToBoard);
+    switchOnClick("Command1", Screen::Draw);
+    switchOnClick("Command2", Screen::Board);
 
     setTabOrder(command2, command1);
     chainCells(command1);

@@ -6,6 +6,7 @@
 #include "screens/draw/form1.h"
 #include "screens/sequence/form3.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -14,7 +15,8 @@
 #include <set>
 
 namespace windows = novantara::windows;
-using windows::Main;
+using novantara::Screen;
+using novantara::WindowSet;
 
 namespace {
 
@@ -30,21 +32,24 @@ void draw()
     click(&windows::Form1(), "Command1");
 }
 
-// Lets queued work run, as the event loop would between two operator actions.
+// Lets queued work run, as the event loop would between two operator actions: until the
+// queue is empty, work posted by that work included.
 void betweenActions()
 {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    QAbstractEventDispatcher *dispatcher = QCoreApplication::eventDispatcher();
+    QCoreApplication::sendPostedEvents();
+    for (int round = 0; round < 100 && dispatcher->processEvents(QEventLoop::AllEvents); ++round)
+        QCoreApplication::sendPostedEvents();
 }
 
-QStringList showingMain()
+QStringList showingMain(const WindowSet &set)
 {
     QStringList names;
-    if (windows::exists(Main::Draw) && windows::Form1().isVisible())
+    if (set.exists(Screen::Draw) && windows::Form1().isVisible())
         names << "Form1";
-    if (windows::exists(Main::Board) && windows::Form2().isVisible())
+    if (set.exists(Screen::Board) && windows::Form2().isVisible())
         names << "Form2";
-    if (windows::exists(Main::Sequence) && windows::Form3().isVisible())
+    if (set.exists(Screen::Sequence) && windows::Form3().isVisible())
         names << "Form3";
     return names;
 }
@@ -59,11 +64,12 @@ private slots:
     void initTestCase() { novantara::forms::applyLook(*qApp); }
     void init()
     {
-        windows::start();
-        windows::dismissSplash();
+        set_ = std::make_unique<WindowSet>();
+        set_->start();
+        set_->dismissSplash();
         betweenActions();
     }
-    void cleanup() { windows::destroyAll(); }
+    void cleanup() { set_.reset(); }
 
     void startsOnTheSplashAlone();
     void drawsReachWindowsNeverOpened();
@@ -76,32 +82,36 @@ private slots:
     void closeBoxEndsTheProgram();
     void esciEndsAtOnceWithEveryWindow();
     void aboutIsOneWindowAndKeepsTheProgramAlive();
+
+private:
+    std::unique_ptr<WindowSet> set_;
 };
 
 void TestWindowSet::startsOnTheSplashAlone()
 {
     // At start-up only the splash exists; its dismissal shows the draw screen, blank.
-    windows::destroyAll();
-    windows::start();
+    set_.reset();
+    set_ = std::make_unique<WindowSet>();
+    set_->start();
     betweenActions();
-    QVERIFY(windows::splashExists() && windows::frmSplash().isVisible());
-    QVERIFY(!windows::exists(Main::Draw) && !windows::exists(Main::Board));
+    QVERIFY(set_->splashExists() && windows::frmSplash().isVisible());
+    QVERIFY(!set_->exists(Screen::Draw) && !set_->exists(Screen::Board));
 
     QTest::keyClick(&windows::frmSplash(), Qt::Key_Space);
     betweenActions();
-    QVERIFY(!windows::splashExists());
-    QVERIFY(!windows::endRequested());
-    QCOMPARE(showingMain(), QStringList{"Form1"});
+    QVERIFY(!set_->splashExists());
+    QVERIFY(!set_->endRequested());
+    QCOMPARE(showingMain(*set_), QStringList{"Form1"});
     QCOMPARE(windows::Form1().control<QLineEdit>("Text2")->text(), QStringLiteral(" "));
 }
 
 void TestWindowSet::drawsReachWindowsNeverOpened()
 {
     // Draws made before the board or the sequence screen ever showed are all there.
-    QVERIFY(!windows::exists(Main::Board) && !windows::exists(Main::Sequence));
+    QVERIFY(!set_->exists(Screen::Board) && !set_->exists(Screen::Sequence));
     for (int i = 0; i < 5; ++i)
         draw();
-    QVERIFY(windows::exists(Main::Board) && windows::exists(Main::Sequence));
+    QVERIFY(set_->exists(Screen::Board) && set_->exists(Screen::Sequence));
     QVERIFY(!windows::Form2().isVisible() && !windows::Form3().isVisible());
     const auto &partita = windows::Form1().partita();
     for (int k = 1; k <= 5; ++k) {
@@ -114,7 +124,7 @@ void TestWindowSet::drawsReachWindowsNeverOpened()
         filled += windows::Form2().cell(n).isEmpty() ? 0 : 1;
     QCOMPARE(filled, 5);
     click(&windows::Form1(), "Command2");
-    QCOMPARE(showingMain(), QStringList{"Form2"});
+    QCOMPARE(showingMain(*set_), QStringList{"Form2"});
 }
 
 void TestWindowSet::fullGameFillsBothGrids()
@@ -204,10 +214,10 @@ void TestWindowSet::switchingKeepsEverything()
         QVERIFY(from->isVisible());
         click(from, button.constData());
         betweenActions();
-        QCOMPARE(showingMain().size(), 1);
-        QVERIFY(!windows::endRequested());
+        QCOMPARE(showingMain(*set_).size(), 1);
+        QVERIFY(!set_->endRequested());
     }
-    QCOMPARE(showingMain(), QStringList{lands});
+    QCOMPARE(showingMain(*set_), QStringList{lands});
     QCOMPARE(snapshot(), before);
     QCOMPARE(windows::Form1().partita().totale(), 7);
     draw();
@@ -221,12 +231,12 @@ void TestWindowSet::movedWindowComesBackWhereItWas()
     QWidget &form1 = windows::Form1();
     const QPoint moved = form1.pos() + QPoint(37, 21);
     form1.move(moved);
-    windows::switchTo(Main::Board);
+    set_->switchTo(Screen::Board);
     const QPoint board = windows::Form2().pos();
-    windows::switchTo(Main::Draw);
+    set_->switchTo(Screen::Draw);
     betweenActions();
     QCOMPARE(form1.pos(), moved);
-    windows::switchTo(Main::Board);
+    set_->switchTo(Screen::Board);
     QCOMPARE(windows::Form2().pos(), board);
 }
 
@@ -246,17 +256,16 @@ void TestWindowSet::closeBoxEndsTheProgram()
     QFETCH(int, draws);
     for (int i = 0; i < draws; ++i)
         draw();
-    const Main target = static_cast<Main>(showing);
-    windows::switchTo(target);
+    const Screen target = static_cast<Screen>(showing);
+    set_->switchTo(target);
     betweenActions();
-    QVERIFY(!windows::endRequested());
-    QWidget *window = target == Main::Draw    ? static_cast<QWidget *>(&windows::Form1())
-                      : target == Main::Board ? static_cast<QWidget *>(&windows::Form2())
-                                              : static_cast<QWidget *>(&windows::Form3());
+    QVERIFY(!set_->endRequested());
+    QWidget *window = target == Screen::Draw    ? static_cast<QWidget *>(&windows::Form1())
+                      : target == Screen::Board ? static_cast<QWidget *>(&windows::Form2())
+                                                : static_cast<QWidget *>(&windows::Form3());
     window->close();
-    QVERIFY(!windows::endRequested()); // decided once the close has been handled
-    betweenActions();
-    QVERIFY(windows::endRequested());
+    QVERIFY(!set_->endRequested()); // decided once the close has been handled
+    QTRY_VERIFY(set_->endRequested());
 }
 
 void TestWindowSet::esciEndsAtOnceWithEveryWindow()
@@ -266,8 +275,8 @@ void TestWindowSet::esciEndsAtOnceWithEveryWindow()
     windows::Form1().infoAction()->trigger();
     QVERIFY(windows::frmAbout().isVisible());
     click(&windows::Form1(), "Command5");
-    QVERIFY(windows::endRequested());
-    QVERIFY(!windows::anyShowing());
+    QVERIFY(set_->endRequested());
+    QVERIFY(!set_->anyShowing());
 }
 
 void TestWindowSet::aboutIsOneWindowAndKeepsTheProgramAlive()
@@ -276,18 +285,18 @@ void TestWindowSet::aboutIsOneWindowAndKeepsTheProgramAlive()
     // program running until it is closed too.
     windows::Form1().infoAction()->trigger();
     novantara::FrmAbout *first = &windows::frmAbout();
-    windows::switchTo(Main::Sequence);
+    set_->switchTo(Screen::Sequence);
     windows::Form3().infoAction()->trigger();
     QCOMPARE(&windows::frmAbout(), first);
     QVERIFY(first->isVisible());
 
     windows::Form3().close();
     betweenActions();
-    QVERIFY(!windows::endRequested());
+    QVERIFY(!set_->endRequested());
     QVERIFY(first->isVisible());
     click(first, "cmdOK");
-    QTRY_VERIFY(!windows::aboutExists());
-    QTRY_VERIFY(windows::endRequested());
+    QTRY_VERIFY(!set_->aboutExists());
+    QTRY_VERIFY(set_->endRequested());
 }
 
 QTEST_MAIN(TestWindowSet)

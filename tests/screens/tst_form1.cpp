@@ -14,6 +14,8 @@
 
 using novantara::DigitPictures;
 using novantara::Form1;
+using novantara::Screen;
+namespace forms = novantara::forms;
 using novantara::forms::PictureBox;
 using novantara::testing::ScriptedGeneratore;
 
@@ -238,16 +240,16 @@ void TestForm1::buttonsAskTheWindowSet()
 {
     // Switching, "Info" and "Esci" are requests to the window set; they change no game state.
     Fixture f({});
-    QSignalSpy board(&f.form, &Form1::switchToBoard);
-    QSignalSpy sequence(&f.form, &Form1::switchToSequence);
-    QSignalSpy about(&f.form, &Form1::aboutRequested);
+    QSignalSpy switches(&f.form, &forms::MainForm::switchRequested);
+    QSignalSpy about(&f.form, &forms::MainForm::aboutRequested);
     QSignalSpy exit(&f.form, &Form1::exitRequested);
     f.click("Command2");
     f.click("Command3");
     f.click("Command5");
     f.form.infoAction()->trigger();
-    QCOMPARE(board.count(), 1);
-    QCOMPARE(sequence.count(), 1);
+    QCOMPARE(switches.count(), 2);
+    QCOMPARE(switches.at(0).at(0).value<Screen>(), Screen::Board);
+    QCOMPARE(switches.at(1).at(0).value<Screen>(), Screen::Sequence);
     QCOMPARE(exit.count(), 1);
     QCOMPARE(about.count(), 1);
     QCOMPARE(f.form.partita().totale(), 0);

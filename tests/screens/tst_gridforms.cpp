@@ -12,8 +12,18 @@
 using novantara::Form2;
 using novantara::Form3;
 using novantara::GridForm;
+using novantara::Screen;
+namespace forms = novantara::forms;
 
 namespace {
+
+QList<Screen> targets(const QSignalSpy &spy)
+{
+    QList<Screen> out;
+    for (const QList<QVariant> &arguments : spy)
+        out << arguments.at(0).value<Screen>();
+    return out;
+}
 
 std::unique_ptr<GridForm> makeGrid(bool board)
 {
@@ -112,18 +122,14 @@ void TestGridForms::captionsButtonsAndFocus()
     QCOMPARE(tabFrom(sequence.control<QPushButton>("Command1")), sequence.cellEdit(1));
     QCOMPARE(tabFrom(sequence.cellEdit(90)), sequence.control<QPushButton>("Command2"));
 
-    QSignalSpy toDraw(&board, &GridForm::switchToDraw);
-    QSignalSpy toSequence(&board, &GridForm::switchToSequence);
+    QSignalSpy boardSwitches(&board, &forms::MainForm::switchRequested);
     QTest::mouseClick(board.control<QPushButton>("Command2"), Qt::LeftButton);
     QTest::mouseClick(board.control<QPushButton>("Command3"), Qt::LeftButton);
-    QCOMPARE(toDraw.count(), 1);
-    QCOMPARE(toSequence.count(), 1);
-    QSignalSpy seqToDraw(&sequence, &GridForm::switchToDraw);
-    QSignalSpy seqToBoard(&sequence, &GridForm::switchToBoard);
+    QCOMPARE(targets(boardSwitches), (QList<Screen>{Screen::Draw, Screen::Sequence}));
+    QSignalSpy sequenceSwitches(&sequence, &forms::MainForm::switchRequested);
     QTest::mouseClick(sequence.control<QPushButton>("Command1"), Qt::LeftButton);
     QTest::mouseClick(sequence.control<QPushButton>("Command2"), Qt::LeftButton);
-    QCOMPARE(seqToDraw.count(), 1);
-    QCOMPARE(seqToBoard.count(), 1);
+    QCOMPARE(targets(sequenceSwitches), (QList<Screen>{Screen::Draw, Screen::Board}));
 }
 
 void TestGridForms::typedTextStaysUntilWritten()
