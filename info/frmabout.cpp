@@ -35,16 +35,14 @@ constexpr forms::Control kControls[] = {
 
 } // namespace
 
-void showPlatformMessage(const std::string &title, const std::string &text)
+void QtSysInfoPlatform::showMessage(const std::string &title, const std::string &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
                     QString::fromStdString(text), QMessageBox::Ok);
     box.exec();
 }
 
-FrmAbout::FrmAbout(QWidget *parent)
-    : FrmAbout(info::makeSysInfoPlatform(&showPlatformMessage), parent)
-{}
+FrmAbout::FrmAbout(QWidget *parent) : FrmAbout(std::make_unique<QtSysInfoPlatform>(), parent) {}
 
 FrmAbout::FrmAbout(std::unique_ptr<info::SysInfoPlatform> platform, QWidget *parent)
     : QDialog(parent), platform_(std::move(platform))

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <string>
 
 namespace novantara {
 
@@ -28,7 +29,11 @@ private:
     std::unique_ptr<info::SysInfoPlatform> platform_;
 };
 
-// The blocking message box of the launcher: one OK button, no icon.
-void showPlatformMessage(const std::string &title, const std::string &text);
+// The operating system's services with Qt's blocking message box: one OK button, no icon.
+class QtSysInfoPlatform final : public info::SystemPlatform
+{
+public:
+    void showMessage(const std::string &title, const std::string &text) override;
+};
 
 } // namespace novantara

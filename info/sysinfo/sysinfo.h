@@ -3,10 +3,10 @@
 // Starts the system information tool for the About window's "System Info..." button.
 // The registry, the file test, the program start and the message box come from a
 // SysInfoPlatform, so the launcher itself is plain C++ and runs against a fake in tests.
+// SystemPlatform is this build's operating system for all of them but the message box,
+// which belongs to the user interface that derives from it.
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -35,8 +35,6 @@ inline constexpr std::uint32_t kRegDword = 4;
 inline constexpr std::size_t kValueBufferSize = 1024;
 inline constexpr const char *kUnavailableMessage = "System Information Is Unavailable At This Time";
 
-using MessageBoxFn = std::function<void(const std::string &title, const std::string &text)>;
-
 class SysInfoPlatform
 {
 public:
@@ -58,9 +56,19 @@ public:
     virtual void showMessage(const std::string &title, const std::string &text) = 0;
 };
 
-// The platform this build was made for; showMessage replaces its message box and is required
-// where it has none (builds without a registry: pass the UI's message box there).
-std::unique_ptr<SysInfoPlatform> makeSysInfoPlatform(MessageBoxFn showMessage = {});
+// The operating system this build was made for: the Windows registry and process start, or,
+// elsewhere, no registry (both lookups fail) and a program start without a shell.
+class SystemPlatform : public SysInfoPlatform
+{
+public:
+    RegStatus openKey(RegRoot root, const std::string &keyName, std::uint32_t access,
+                      RegKey &key) override;
+    RegStatus queryValue(RegKey key, const std::string &valueName, std::uint32_t &type,
+                         std::span<char> data, std::uint32_t &size) override;
+    void closeKey(RegKey key) override;
+    bool fileExists(const std::string &path) override;
+    bool startProgram(const std::string &commandLine) override;
+};
 
 // A value that exists but holds no data: StartSysInfo turns it into the message.
 class SysInfoError : public std::runtime_error

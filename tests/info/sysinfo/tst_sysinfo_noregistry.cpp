@@ -2,12 +2,27 @@
 
 #include <QtTest>
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 using namespace novantara::info;
+
+namespace {
+
+// This build's operating system, with the messages kept instead of shown.
+class Platform final : public SystemPlatform
+{
+public:
+    void showMessage(const std::string &title, const std::string &text) override
+    {
+        messages.emplace_back(title, text);
+    }
+
+    std::vector<std::pair<std::string, std::string>> messages;
+};
+
+} // namespace
 
 class TestSysInfoNoRegistry : public QObject
 {
@@ -15,7 +30,6 @@ class TestSysInfoNoRegistry : public QObject
 
 private slots:
     void alwaysTheMessage();
-    void needsAMessageBox();
     void fileExists_data();
     void fileExists();
     void startsWithArguments();
@@ -26,28 +40,18 @@ private slots:
 void TestSysInfoNoRegistry::alwaysTheMessage()
 {
     // With no registry both lookups fail and the button only ever shows the message.
-    std::vector<std::pair<std::string, std::string>> messages;
-    const auto platform =
-        makeSysInfoPlatform([&messages](const std::string &title, const std::string &text) {
-            messages.emplace_back(title, text);
-        });
+    Platform platform;
 
     std::string value = "stale";
-    QVERIFY(!GetKeyValue(*platform, kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO",
+    QVERIFY(!GetKeyValue(platform, kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO",
                          "PATH", value));
     QVERIFY(value.empty());
-    QVERIFY(messages.empty());
+    QVERIFY(platform.messages.empty());
 
-    StartSysInfo(*platform);
+    StartSysInfo(platform);
     const std::vector<std::pair<std::string, std::string>> expected{
         {"Novantara", "System Information Is Unavailable At This Time"}};
-    QCOMPARE(messages, expected);
-}
-
-void TestSysInfoNoRegistry::needsAMessageBox()
-{
-    // Without a message box of the UI's the failure would go unseen, so the factory refuses.
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, makeSysInfoPlatform());
+    QCOMPARE(platform.messages, expected);
 }
 
 void TestSysInfoNoRegistry::fileExists_data()
@@ -74,8 +78,8 @@ void TestSysInfoNoRegistry::fileExists()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
 
-    const auto platform = makeSysInfoPlatform([](const std::string &, const std::string &) {});
-    QCOMPARE(platform->fileExists(root.filePath(name).toStdString()), exists);
+    Platform platform;
+    QCOMPARE(platform.fileExists(root.filePath(name).toStdString()), exists);
 }
 
 void TestSysInfoNoRegistry::startsWithArguments()
@@ -93,8 +97,8 @@ void TestSysInfoNoRegistry::startsWithArguments()
     file.close();
     QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
-    const auto platform = makeSysInfoPlatform([](const std::string &, const std::string &) {});
-    QVERIFY(platform->startProgram(
+    Platform platform;
+    QVERIFY(platform.startProgram(
         QStringLiteral(R"("%1" /report "two words")").arg(script).toStdString()));
 
     QTRY_VERIFY(QFile::exists(mark));
@@ -120,9 +124,9 @@ void TestSysInfoNoRegistry::startFails()
 
     const QTemporaryDir root;
     QVERIFY(root.isValid());
-    const auto platform = makeSysInfoPlatform([](const std::string &, const std::string &) {});
+    Platform platform;
     const QString line = commandLine.contains("%1") ? commandLine.arg(root.path()) : commandLine;
-    QVERIFY(!platform->startProgram(line.toStdString()));
+    QVERIFY(!platform.startProgram(line.toStdString()));
 }
 
 QTEST_GUILESS_MAIN(TestSysInfoNoRegistry)

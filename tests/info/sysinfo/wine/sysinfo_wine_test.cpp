@@ -305,18 +305,31 @@ LONG unlockKey(const char *key)
     return status;
 }
 
+// The real Windows layer, with the message counted instead of shown.
+class CountingPlatform final : public SystemPlatform
+{
+public:
+    explicit CountingPlatform(Messages &messages) : messages_(messages) {}
+
+    void showMessage(const std::string &title, const std::string &text) override
+    {
+        ++messages_.count;
+        messages_.title = title;
+        messages_.text = text;
+    }
+
+private:
+    Messages &messages_;
+};
+
 struct Run
 {
     Messages messages;
     std::unique_ptr<RecordingPlatform> platform;
 
     Run()
-        : platform(std::make_unique<RecordingPlatform>(
-              makeSysInfoPlatform([this](const std::string &title, const std::string &text) {
-                  ++messages.count;
-                  messages.title = title;
-                  messages.text = text;
-              })))
+        : platform(
+              std::make_unique<RecordingPlatform>(std::make_unique<CountingPlatform>(messages)))
     {}
 };
 
