@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
+#include <numeric>
+#include <string_view>
 #include <vector>
 
 namespace novantara::forms {
@@ -123,47 +126,71 @@ QString objectName(const char *name, int index)
     return result;
 }
 
+void missingControl(const QWidget *surface, const QString &name, const char *kind)
+{
+    const QWidget *window = surface->window();
+    throw TableError(QStringLiteral("%1: no %2 named %3")
+                         .arg(window->objectName().isEmpty()
+                                  ? QString::fromUtf8(window->metaObject()->className())
+                                  : window->objectName(),
+                              QString::fromUtf8(kind), name)
+                         .toStdString());
+}
+
 void build(QWidget *surface, std::span<const Control> table, Stacking stacking)
 {
-    std::vector<const Control *> order;
-    order.reserve(table.size());
-    for (const Control &c : table)
-        order.push_back(&c);
-    if (stacking == Stacking::FrontToBack)
-        std::reverse(order.begin(), order.end());
-    // Qt stacks later siblings in front: graphical controls first, then the rest. Frames are
-    // made before anything so that what they hold can be placed in them.
-    std::stable_partition(order.begin(), order.end(),
-                          [](const Control *c) { return isGraphical(c->kind); });
-    std::stable_partition(order.begin(), order.end(),
-                          [](const Control *c) { return c->kind == Kind::Frame; });
-
-    std::vector<QWidget *> frames;
-    bool framesRaised = false;
-    for (const Control *c : order) {
-        if (!framesRaised && c->kind != Kind::Frame && !isGraphical(c->kind)) {
-            for (QWidget *frame : frames)
-                frame->raise();
-            framesRaised = true;
-        }
-        QWidget *parent = surface;
-        if (c->container)
-            if (auto *frame = control<QWidget>(surface, c->container))
-                parent = frame;
-        QWidget *w = makeControl(*c, parent);
-        w->setObjectName(objectName(c->name, c->index));
-        if (c->kind != Kind::Line)
-            w->setGeometry(toPixels(c->at, c->size));
-        if (c->autoSize && c->kind == Kind::Label)
+    std::vector<QWidget *> made(table.size(), nullptr);
+    const auto make = [&](std::size_t row, QWidget *parent) {
+        const Control &c = table[row];
+        QWidget *w = makeControl(c, parent);
+        w->setObjectName(objectName(c.name, c.index));
+        if (c.kind != Kind::Line)
+            w->setGeometry(toPixels(c.at, c.size));
+        if (c.autoSize && c.kind == Kind::Label)
             fitToText(static_cast<QLabel *>(w));
-        if (isGraphical(c->kind))
+        if (isGraphical(c.kind))
             w->setFocusPolicy(Qt::NoFocus);
-        if (c->kind == Kind::Frame)
-            frames.push_back(w);
+        made[row] = w;
+    };
+    const auto frameNamed = [&](const char *name) -> QWidget * {
+        for (std::size_t row = 0; row < table.size(); ++row)
+            if (table[row].kind == Kind::Frame && std::string_view(table[row].name) == name)
+                return made[row];
+        return nullptr;
+    };
+
+    // Frames first, wherever their rows stand, so that what they hold can be placed in them.
+    for (std::size_t row = 0; row < table.size(); ++row)
+        if (table[row].kind == Kind::Frame)
+            make(row, surface);
+    for (std::size_t row = 0; row < table.size(); ++row) {
+        const Control &c = table[row];
+        if (c.kind == Kind::Frame)
+            continue;
+        QWidget *parent = c.container ? frameNamed(c.container) : surface;
+        if (!parent)
+            throw TableError(QStringLiteral("%1 is held by %2, which is no frame of its table")
+                                 .arg(objectName(c.name, c.index), QString::fromUtf8(c.container))
+                                 .toStdString());
+        make(row, parent);
     }
-    if (!framesRaised)
-        for (QWidget *frame : frames)
-            frame->raise();
+
+    // The stacking, in one pass from back to front: Qt paints later siblings in front, and each
+    // control raised ends in front of those raised before it. The layout draws shapes, lines,
+    // labels and images behind every other control, frames in between; within each of those
+    // layers the rows give the order.
+    const auto layer = [](Kind kind) {
+        return isGraphical(kind) ? 0 : kind == Kind::Frame ? 1 : 2;
+    };
+    std::vector<std::size_t> backToFront(table.size());
+    std::iota(backToFront.begin(), backToFront.end(), std::size_t{0});
+    if (stacking == Stacking::FrontToBack)
+        std::reverse(backToFront.begin(), backToFront.end());
+    std::stable_sort(backToFront.begin(), backToFront.end(), [&](std::size_t a, std::size_t b) {
+        return layer(table[a].kind) < layer(table[b].kind);
+    });
+    for (const std::size_t row : backToFront)
+        made[row]->raise();
 }
 
 void setFocusOrder(std::initializer_list<QWidget *> order)

@@ -8,22 +8,37 @@
 #include <QWidget>
 #include <initializer_list>
 #include <span>
+#include <stdexcept>
 
 class QLabel;
 
 namespace novantara::forms {
 
+// A mistake in a window's table or in a lookup of its controls; it names the control.
+class TableError : public std::logic_error
+{
+public:
+    using std::logic_error::logic_error;
+};
+
 // Creates every control of the table on `surface`, parented to it (or to its Frame), with its
 // object name, geometry and look. Labels, shapes, lines and images are stacked behind the
-// other controls; within each group the table's order gives the stacking.
+// other controls; within each group the table's order gives the stacking. Throws TableError
+// for a table that isWellFormed() refuses.
 void build(QWidget *surface, std::span<const Control> table,
            Stacking stacking = Stacking::BackToFront);
 
 QString objectName(const char *name, int index = -1);
 
+[[noreturn]] void missingControl(const QWidget *surface, const QString &name, const char *kind);
+
+// The control of that name and index, of kind T; throws TableError when the surface has none.
 template <class T> T *control(const QWidget *surface, const char *name, int index = -1)
 {
-    return surface->findChild<T *>(objectName(name, index));
+    const QString wanted = objectName(name, index);
+    if (T *found = surface->findChild<T *>(wanted))
+        return found;
+    missingControl(surface, wanted, T::staticMetaObject.className());
 }
 
 // Chains the keyboard focus through the widgets in the order given.

@@ -101,8 +101,34 @@ enum class Stacking {
 
 #include <array>
 #include <cstddef>
+#include <span>
+#include <string_view>
 
 namespace novantara::forms {
+
+// A table that the form builder can build: every row named, no name and index twice, and
+// every container the name of a Frame row. Windows check theirs with static_assert, so a
+// misspelt name stops the build.
+constexpr bool isWellFormed(std::span<const Control> table)
+{
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Control &c = table[i];
+        if (std::string_view(c.name).empty())
+            return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (std::string_view(table[j].name) == c.name && table[j].index == c.index)
+                return false;
+        if (c.container) {
+            bool found = false;
+            for (const Control &frame : table)
+                found = found ||
+                        (frame.kind == Kind::Frame && std::string_view(frame.name) == c.container);
+            if (!found)
+                return false;
+        }
+    }
+    return true;
+}
 
 // One table from two, for windows made of fixed controls and a generated set.
 template <std::size_t N, std::size_t M>

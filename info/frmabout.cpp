@@ -33,6 +33,9 @@ constexpr forms::Control kControls[] = {
 };
 // clang-format on
 
+static_assert(forms::isWellFormed(kControls),
+              "a row of the table names a control or a frame twice or not at all");
+
 } // namespace
 
 void QtSysInfoPlatform::showMessage(const std::string &title, const std::string &text)

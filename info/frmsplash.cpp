@@ -34,6 +34,9 @@ constexpr forms::Control kControls[] = {
 };
 // clang-format on
 
+static_assert(forms::isWellFormed(kControls),
+              "a row of the table names a control or a frame twice or not at all");
+
 } // namespace
 
 FrmSplash::FrmSplash(QWidget *parent) : QFrame(parent), surface_(new QWidget(this))

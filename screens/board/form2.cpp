@@ -25,6 +25,9 @@ constexpr std::array<forms::Control, 5> kControls = {{
 constexpr auto kTable = forms::join(
     kControls, cellGrid({.height = 612, .points = 16.2, .keepSelectionFrom = kCells + 1}));
 
+static_assert(forms::isWellFormed(kTable),
+              "a row of the table names a control or a frame twice or not at all");
+
 } // namespace
 
 Form2::Form2(QWidget *parent)

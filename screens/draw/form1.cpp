@@ -50,6 +50,9 @@ constexpr forms::Control kControls[] = {
 };
 // clang-format on
 
+static_assert(forms::isWellFormed(kControls),
+              "a row of the table names a control or a frame twice or not at all");
+
 constexpr forms::Twips kClientSize{kMainClientSize.width, kMainClientSize.height};
 
 QString testo(int n)

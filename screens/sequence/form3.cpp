@@ -25,6 +25,9 @@ constexpr std::array<forms::Control, 5> kControls = {{
 constexpr auto kTable =
     forms::join(kControls, cellGrid({.height = 492, .points = 15, .keepSelectionFrom = 2}));
 
+static_assert(forms::isWellFormed(kTable),
+              "a row of the table names a control or a frame twice or not at all");
+
 } // namespace
 
 Form3::Form3(QWidget *parent)

@@ -30,6 +30,33 @@ constexpr Control kFixture[] = {
     {.name = "Label3", .kind = Kind::Label, .at = {300, 300}, .size = {1200, 300}, .text = "a destra", .font = {"Arial", 12, true}, .align = Align::Right, .autoSize = true, .container = "Frame1"},
 };
 // clang-format on
+static_assert(isWellFormed(kFixture));
+
+// Tables with one mistake each, which no window may be built from.
+constexpr Control kUnknownContainer[] = {
+    {.name = "Frame1", .kind = Kind::Frame},
+    {.name = "Label1", .kind = Kind::Label, .container = "Frame2"},
+};
+constexpr Control kContainerNotAFrame[] = {
+    {.name = "Label1", .kind = Kind::Label},
+    {.name = "Label2", .kind = Kind::Label, .container = "Label1"},
+};
+constexpr Control kSameNameTwice[] = {
+    {.name = "Text1", .kind = Kind::TextBox, .index = 3},
+    {.name = "Text1", .kind = Kind::TextBox, .index = 3},
+};
+constexpr Control kNoName[] = {{.name = "", .kind = Kind::Button}};
+static_assert(!isWellFormed(kUnknownContainer));
+static_assert(!isWellFormed(kContainerNotAFrame));
+static_assert(!isWellFormed(kSameNameTwice));
+static_assert(!isWellFormed(kNoName));
+// The same index under two names, or two indexes of one name, are fine.
+constexpr Control kIndexedSet[] = {
+    {.name = "Text1", .kind = Kind::TextBox, .index = 1},
+    {.name = "Text1", .kind = Kind::TextBox, .index = 2},
+    {.name = "Text2", .kind = Kind::TextBox, .index = 1},
+};
+static_assert(isWellFormed(kIndexedSet));
 
 int stackIndex(const QWidget *w)
 {
@@ -48,6 +75,7 @@ private slots:
     void edgesRound_data();
     void edgesRound();
     void buildsNamesGeometryAndStacking();
+    void mistakesNameTheControl();
     void labelsKeepTheirClicks();
     void selectionKeptOnlyWhereAsked();
     void missingFacesGetStandIns_data();
@@ -113,6 +141,38 @@ void TestFormBuilder::buildsNamesGeometryAndStacking()
     QCOMPARE(held->geometry().right(), toPixels({300, 300}, {1200, 300}).right());
     QVERIFY(held->width() >= held->fontMetrics().horizontalAdvance(held->text()));
     QVERIFY(held->width() < toPixels(1200));
+}
+
+void TestFormBuilder::mistakesNameTheControl()
+{
+    // A table that slipped past its check, or a lookup of a control the table lacks, stops
+    // with a message that names the control instead of placing or finding nothing.
+    QWidget surface;
+    surface.setObjectName(QStringLiteral("Prova"));
+    const auto message = [](auto &&action) {
+        try {
+            action();
+        } catch (const TableError &error) {
+            return QString::fromUtf8(error.what());
+        }
+        return QString();
+    };
+    QCOMPARE(message([&] { build(&surface, kUnknownContainer); }),
+             QStringLiteral("Label1 is held by Frame2, which is no frame of its table"));
+    QWidget other;
+    QCOMPARE(message([&] { build(&other, kContainerNotAFrame); }),
+             QStringLiteral("Label2 is held by Label1, which is no frame of its table"));
+
+    QWidget built;
+    built.setObjectName(QStringLiteral("Prova"));
+    build(&built, kFixture);
+    QCOMPARE(message([&] { control<QPushButton>(&built, "Command2"); }),
+             QStringLiteral("Prova: no QPushButton named Command2"));
+    QCOMPARE(message([&] { control<QLineEdit>(&built, "Text1", 3); }),
+             QStringLiteral("Prova: no QLineEdit named Text1(3)"));
+    // The right name with the wrong kind is a mistake too.
+    QCOMPARE(message([&] { control<QPushButton>(&built, "Label1"); }),
+             QStringLiteral("Prova: no QPushButton named Label1"));
 }
 
 void TestFormBuilder::labelsKeepTheirClicks()
