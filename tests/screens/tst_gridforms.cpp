@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+#include <memory>
+
 using novantara::Form2;
 using novantara::Form3;
 using novantara::GridForm;
@@ -45,6 +48,8 @@ private slots:
     void cellsFollowTheGrid();
     void captionsButtonsAndFocus();
     void typedTextStaysUntilWritten();
+    void writesOutsideTheGridIgnored_data();
+    void writesOutsideTheGridIgnored();
     void selectionShownOnlyFromSecondSequenceCell_data();
     void selectionShownOnlyFromSecondSequenceCell();
 };
@@ -149,8 +154,36 @@ void TestGridForms::typedTextStaysUntilWritten()
     QCOMPARE(board.cell(12), QStringLiteral("12"));
     board.setCell(13, QString());
     QCOMPARE(board.cell(13), QString());
-    board.setCell(0, QStringLiteral("x")); // outside the grid: ignored
-    board.setCell(91, QStringLiteral("x"));
+}
+
+void TestGridForms::writesOutsideTheGridIgnored_data()
+{
+    QTest::addColumn<bool>("board");
+    QTest::addColumn<int>("cell");
+    for (const bool board : {true, false}) {
+        const char *screen = board ? "board" : "sequence";
+        for (const int cell :
+             {0, 91, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(screen).arg(cell)))
+                << board << cell;
+        }
+    }
+}
+
+void TestGridForms::writesOutsideTheGridIgnored()
+{
+    // A write to a cell that does not exist changes no cell and adds none; reading it gives "".
+    QFETCH(bool, board);
+    QFETCH(int, cell);
+    const std::unique_ptr<GridForm> form = makeGrid(board);
+    for (int n = 1; n <= novantara::kCells; ++n)
+        form->setCell(n, QString::number(n));
+    form->setCell(cell, QStringLiteral("x"));
+    QVERIFY(!form->cellEdit(cell));
+    QCOMPARE(form->cell(cell), QString());
+    QCOMPARE(form->findChildren<QLineEdit *>().size(), novantara::kCells);
+    for (int n = 1; n <= novantara::kCells; ++n)
+        QCOMPARE(form->cell(n), QString::number(n));
 }
 
 void TestGridForms::selectionShownOnlyFromSecondSequenceCell_data()
