@@ -1,6 +1,10 @@
 # Shared by the install tests: what an install must hold, relative to its prefix.
 # Usage: expected_files BINDIR PROGRAMDIR DATADIR
-digits="zero uno due tre quattro cinque sei sette otto nove"
+digits=$(grep -v '^#' "$(dirname -- "$0")/../../assets/digitnames.txt")
+if [ "$(echo $digits | wc -w)" -ne 10 ]; then
+    echo "FAIL: assets/digitnames.txt does not hold ten digit names" >&2
+    exit 1
+fi
 icon_sizes="16 32 48 128 256"
 
 expected_files() {

@@ -1,3 +1,5 @@
+#include "assets/digitnames.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
@@ -17,8 +19,7 @@
 
 namespace {
 
-constexpr const char *kDigitFiles[] = {"zero",   "uno", "due",   "tre",  "quattro",
-                                       "cinque", "sei", "sette", "otto", "nove"};
+using novantara::kDigitNames;
 
 constexpr int kHicolorSizes[] = {16, 32, 48, 128, 256};
 
@@ -125,7 +126,7 @@ class TestArtwork : public QObject
 
     QImage digit(int d) const
     {
-        return QImage(outPath(QStringLiteral("immagini/%1.jpg").arg(kDigitFiles[d])));
+        return QImage(outPath(QStringLiteral("immagini/%1.jpg").arg(kDigitNames[d])));
     }
 
 private slots:
@@ -147,7 +148,7 @@ private slots:
     void digitPicture_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : kDigitFiles)
+        for (const char *name : kDigitNames)
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
@@ -185,7 +186,7 @@ private slots:
         int lowestTop = 1000, highestTop = -1, lowestBottom = 1000, highestBottom = -1;
         for (int d = 0; d < 10; ++d) {
             const auto rows = inkRows(digit(d));
-            QVERIFY2(rows, kDigitFiles[d]);
+            QVERIFY2(rows, kDigitNames[d]);
             lowestTop = std::min(lowestTop, rows->first);
             highestTop = std::max(highestTop, rows->first);
             lowestBottom = std::min(lowestBottom, rows->second);
@@ -211,7 +212,7 @@ private slots:
                     for (int x = 0; x < first.width(); ++x)
                         differing += isDark(first.pixel(x, y)) != isDark(second.pixel(x, y));
                 QVERIFY2(differing > first.width() * first.height() / 50,
-                         qPrintable(QStringLiteral("%1/%2").arg(kDigitFiles[a], kDigitFiles[b])));
+                         qPrintable(QStringLiteral("%1/%2").arg(kDigitNames[a], kDigitNames[b])));
             }
         }
     }
@@ -336,7 +337,7 @@ private slots:
     void committedAssetMatches_data()
     {
         QTest::addColumn<QString>("file");
-        for (const char *name : kDigitFiles)
+        for (const char *name : kDigitNames)
             QTest::newRow(name) << QStringLiteral("immagini/%1.jpg").arg(name);
         QTest::newRow("novantara.ico") << QStringLiteral("icons/novantara.ico");
         QTest::newRow("logo.ico") << QStringLiteral("icons/logo.ico");
