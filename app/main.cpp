@@ -1,3 +1,4 @@
+#include "app/desktop.h"
 #include "app/programicon.h"
 #include "app/windows.h"
 #include "common/appinfo.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     novantara::forms::applyLook(app);
     novantara::app::setProgramIcon(app);
+    novantara::app::joinDesktop(app);
 
     novantara::WindowSet windows;
     windows.start();

@@ -15,9 +15,10 @@ inline constexpr int kCells = 90;
 
 struct CellGridLook
 {
-    int height;            // twips
-    double points;         // "Wide Latin" size
-    int keepSelectionFrom; // first cell that keeps its selection shown without focus
+    int height;                 // twips
+    double points;              // "Wide Latin" size
+    int keepSelectionFrom;      // first cell that keeps its selection shown without focus
+    const char *accessibleName; // for screen readers, followed by the cell's number
 };
 
 constexpr std::array<forms::Control, kCells> cellGrid(CellGridLook look)
@@ -37,6 +38,7 @@ constexpr std::array<forms::Control, kCells> cellGrid(CellGridLook look)
             .align = forms::Align::Centre,
             .index = n,
             .keepSelection = n >= look.keepSelectionFrom,
+            .accessibleName = look.accessibleName,
         };
     }
     return cells;

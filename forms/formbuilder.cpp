@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -150,6 +151,12 @@ void build(QWidget *surface, std::span<const Control> table, Stacking stacking)
             fitToText(static_cast<QLabel *>(w));
         if (isGraphical(c.kind))
             w->setFocusPolicy(Qt::NoFocus);
+        if (c.accessibleName) {
+            QString name = QString::fromUtf8(c.accessibleName);
+            if (c.index >= 0)
+                name += QLatin1Char(' ') + QString::number(c.index);
+            w->setAccessibleName(name);
+        }
         made[row] = w;
     };
     const auto frameNamed = [&](const char *name) -> QWidget * {
@@ -191,6 +198,11 @@ void build(QWidget *surface, std::span<const Control> table, Stacking stacking)
     });
     for (const std::size_t row : backToFront)
         made[row]->raise();
+
+    // Captions are tied to what they name once both exist, whatever the rows' order.
+    for (std::size_t row = 0; row < table.size(); ++row)
+        if (table[row].buddy && table[row].kind == Kind::Label)
+            static_cast<QLabel *>(made[row])->setBuddy(control<QWidget>(surface, table[row].buddy));
 }
 
 void setFocusOrder(std::initializer_list<QWidget *> order)

@@ -90,6 +90,9 @@ struct Control
     int index = -1;           // member of an indexed set: object name "Name(index)"
     const char *container = nullptr; // name of the Frame holding it; positions are then inside it
     bool keepSelection = false;      // text boxes: selection stays highlighted without focus
+    // What a screen reader calls the control; in an indexed set the index follows it.
+    const char *accessibleName = nullptr;
+    const char *buddy = nullptr; // labels: the control they are the caption of
 };
 
 enum class Stacking {

@@ -16,6 +16,8 @@ MainForm::MainForm(const char *caption, Twips clientSize, std::span<const Contro
 {
     setWindowTitle(QString::fromUtf8(caption));
     info_->setObjectName(QString::fromUtf8(menuName));
+    // F10 opens the menu bar's one item, as it opens the menus on other desktops.
+    info_->setShortcut(QKeySequence(Qt::Key_F10));
     surface_->setObjectName(QStringLiteral("surface"));
     surface_->setAutoFillBackground(true);
     QPalette pal = surface_->palette();

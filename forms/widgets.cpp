@@ -1,5 +1,6 @@
 #include "forms/widgets.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -142,6 +143,19 @@ void FormButton::paintEvent(QPaintEvent *)
     const int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
     style()->drawItemText(&p, area, flags, option.palette, isEnabled(), caption,
                           QPalette::ButtonText);
+}
+
+void FormButton::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        // A held key presses once, as a held space bar does.
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 FrameBox::FrameBox(QWidget *parent) : QFrame(parent)

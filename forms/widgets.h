@@ -107,6 +107,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Enter presses the focused button, as the space bar does.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // A caption-less group frame whose own surface takes clicks.

@@ -5,8 +5,10 @@
 #include "forms/look.h"
 #include "forms/widgets.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace novantara {
@@ -40,9 +42,15 @@ static_assert(forms::isWellFormed(kControls),
 
 void QtSysInfoPlatform::showMessage(const std::string &title, const std::string &text)
 {
+    // The window that asked gets the focus back, not whichever one the desktop picks.
+    const QPointer<QWidget> asking = QApplication::activeWindow();
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
                     QString::fromStdString(text), QMessageBox::Ok);
     box.exec();
+    if (asking) {
+        asking->raise();
+        asking->activateWindow();
+    }
 }
 
 FrmAbout::FrmAbout(QWidget *parent) : FrmAbout(std::make_unique<QtSysInfoPlatform>(), parent) {}

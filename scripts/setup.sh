@@ -5,10 +5,14 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config qt6-base-dev libgl-dev libsodium-dev libjpeg62-turbo-dev clang-format
+  # Qt's own texts in Italian (qtbase_it.qm)
+  qt6-translations-l10n
   # fonts standing in for the named faces
   fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-liberation2
   # headless GUI and end-to-end runs
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3 python3-xlib
+  # the screen-reader run: accessibility bus, Orca and its tree from Python
+  dbus dbus-daemon at-spi2-core orca python3-pyatspi
   # the Windows side of the About window's launcher
   g++-mingw-w64-x86-64 wine64
   # packaging

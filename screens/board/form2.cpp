@@ -22,8 +22,10 @@ constexpr std::array<forms::Control, 5> kControls = {{
 }};
 // clang-format on
 
-constexpr auto kTable = forms::join(
-    kControls, cellGrid({.height = 612, .points = 16.2, .keepSelectionFrom = kCells + 1}));
+constexpr auto kTable = forms::join(kControls, cellGrid({.height = 612,
+                                                         .points = 16.2,
+                                                         .keepSelectionFrom = kCells + 1,
+                                                         .accessibleName = "Tabellone, numero"}));
 
 static_assert(forms::isWellFormed(kTable),
               "a row of the table names a control or a frame twice or not at all");

@@ -1,6 +1,7 @@
 #include "screens/draw/form1.h"
 
 #include "common/appinfo.h"
+#include "forms/accessibility.h"
 #include "forms/widgets.h"
 
 #include <QAction>
@@ -24,25 +25,28 @@ constexpr Font kCommandFont{"Arial Black", 10.2};
 constexpr Font kCaptionFont{"Verdana", 7.2};
 constexpr Font kReadoutFont{"MS Sans Serif", 7.8, true};
 constexpr auto kDesktop = sys(SysColour::Desktop);
+// What a screen reader calls the picture boxes; the digit they show follows.
+constexpr const char *kDecine = "Decine";
+constexpr const char *kUnita = "Unità";
 
 // One row per control, as the layout reads.
 // clang-format off
 constexpr forms::Control kControls[] = {
     {.name = "Label2", .kind = Kind::Label, .at = {1920, 120}, .size = {6012, 492}, .text = kTitle, .font = kTitleFont, .back = rgb(0xFFFF80), .align = Align::Centre},
     {.name = "Shape2", .kind = Kind::RoundedRect, .at = {1920, 840}, .size = {6012, 4812}, .back = rgb(0xFF8000), .fore = rgb(0x008000), .border = 3},
-    {.name = "Picture1", .kind = Kind::PictureBox, .at = {2400, 1320}, .size = {2532, 3828}, .back = rgb(0xFFFFFF)},
-    {.name = "Picture2", .kind = Kind::PictureBox, .at = {4920, 1320}, .size = {2532, 3828}, .back = rgb(0xFFFFFF)},
+    {.name = "Picture1", .kind = Kind::PictureBox, .at = {2400, 1320}, .size = {2532, 3828}, .back = rgb(0xFFFFFF), .accessibleName = kDecine},
+    {.name = "Picture2", .kind = Kind::PictureBox, .at = {4920, 1320}, .size = {2532, 3828}, .back = rgb(0xFFFFFF), .accessibleName = kUnita},
     {.name = "Label3", .kind = Kind::Label, .at = {1920, 7080}, .size = {6012, 252}, .text = "Buon divertimento a tutti!", .font = kFooterFont, .back = rgb(0xFFC080), .align = Align::Centre},
     {.name = "Command5", .kind = Kind::ColourButton, .at = {8520, 1080}, .size = {1212, 612}, .text = "Esci", .font = kCommandFont, .back = rgb(0xFF0000)},
     {.name = "Command4", .kind = Kind::ColourButton, .at = {8520, 1800}, .size = {1212, 612}, .text = "Nuova Partita", .font = kCommandFont, .back = rgb(0x80FF80)},
     {.name = "Shape3", .kind = Kind::RoundedRect, .at = {8520, 2520}, .size = {1212, 852}, .back = rgb(0xFFE0C0), .fore = kDesktop, .border = 3},
-    {.name = "Label4", .kind = Kind::Label, .at = {8640, 2640}, .size = {972, 372}, .text = "Tot. Num. Estratti", .font = kCaptionFont, .align = Align::Centre, .transparent = true, .wrap = true},
+    {.name = "Label4", .kind = Kind::Label, .at = {8640, 2640}, .size = {972, 372}, .text = "Tot. Num. Estratti", .font = kCaptionFont, .align = Align::Centre, .transparent = true, .wrap = true, .buddy = "Text2"},
     {.name = "Text2", .kind = Kind::TextBox, .at = {8760, 3000}, .size = {732, 288}, .text = " ", .font = kReadoutFont, .fore = sys(SysColour::WindowText), .align = Align::Centre},
     {.name = "Shape4", .kind = Kind::RoundedRect, .at = {8520, 3480}, .size = {1212, 852}, .back = rgb(0xFFFF80), .fore = kDesktop, .border = 3},
-    {.name = "Label5", .kind = Kind::Label, .at = {8640, 3600}, .size = {972, 372}, .text = "Penultimo Estratto", .font = kCaptionFont, .align = Align::Centre, .transparent = true, .wrap = true},
+    {.name = "Label5", .kind = Kind::Label, .at = {8640, 3600}, .size = {972, 372}, .text = "Penultimo Estratto", .font = kCaptionFont, .align = Align::Centre, .transparent = true, .wrap = true, .buddy = "Text3"},
     {.name = "Text3", .kind = Kind::TextBox, .at = {8760, 3960}, .size = {732, 288}, .text = " ", .font = kReadoutFont, .fore = rgb(0x0000FF), .align = Align::Centre},
     {.name = "Shape1", .kind = Kind::RoundedRect, .at = {8520, 4440}, .size = {1212, 852}, .back = rgb(0xFFFF80), .fore = kDesktop, .border = 3},
-    {.name = "Label1", .kind = Kind::Label, .at = {8640, 4560}, .size = {972, 372}, .text = "Ultimo Estratto", .font = kCaptionFont, .align = Align::Centre, .transparent = true, .wrap = true},
+    {.name = "Label1", .kind = Kind::Label, .at = {8640, 4560}, .size = {972, 372}, .text = "Ultimo Estratto", .font = kCaptionFont, .align = Align::Centre, .transparent = true, .wrap = true, .buddy = "Text1"},
     {.name = "Text1", .kind = Kind::TextBox, .at = {8760, 4920}, .size = {732, 288}, .text = " ", .font = kReadoutFont, .fore = rgb(0xFF0000), .align = Align::Centre},
     {.name = "Command3", .kind = Kind::Button, .at = {8520, 5400}, .size = {1212, 612}, .text = "Sequenza Num. Estratti"},
     {.name = "Command2", .kind = Kind::Button, .at = {8520, 6120}, .size = {1212, 612}, .text = "Tabellone"},
@@ -60,6 +64,13 @@ QString testo(int n)
     return QString::number(n);
 }
 
+// The box's name with what it shows, for screen readers: "Decine, 4", "Unità, vuoto".
+void nomina(forms::PictureBox *box, const char *nome, int cifra)
+{
+    box->setAccessibleName(QString::fromUtf8(nome) + QStringLiteral(", ") +
+                           (cifra < 0 ? QStringLiteral("vuoto") : testo(cifra)));
+}
+
 } // namespace
 
 Form1::Form1(QWidget *parent) : Form1(std::make_unique<engine::Partita>(), parent) {}
@@ -70,8 +81,11 @@ Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)
       partita_(std::move(partita)), text1_(control<QLineEdit>("Text1")),
       text2_(control<QLineEdit>("Text2")), text3_(control<QLineEdit>("Text3")),
       picture1_(control<forms::PictureBox>("Picture1")),
-      picture2_(control<forms::PictureBox>("Picture2")), pictures_(picture1_->contentsRect().size())
+      picture2_(control<forms::PictureBox>("Picture2")),
+      pictures_(picture1_->contentsRect().size()), announcer_(new forms::Announcer(surface()))
 {
+    nomina(picture1_, kDecine, -1);
+    nomina(picture2_, kUnita, -1);
     auto *command1 = control<QPushButton>("Command1");
     auto *command2 = control<QPushButton>("Command2");
     auto *command3 = control<QPushButton>("Command3");
@@ -100,6 +114,8 @@ void Form1::Command1_Click()
     emit boardCell(numero, testo(partita_->usciti(numero)));
     immagini();
     sequenza_estratti();
+    announcer_->announce(
+        QStringLiteral("Estratto il %1, totale %2").arg(testo(numero), testo(partita_->totale())));
 }
 
 void Form1::sequenza_estratti()
@@ -122,7 +138,9 @@ void Form1::immagini()
         picture1_->clear();
     else
         picture1_->setPicture(pictures_.load(decine));
+    nomina(picture1_, kDecine, decine == 0 ? -1 : decine);
     picture2_->setPicture(pictures_.load(unita));
+    nomina(picture2_, kUnita, unita);
 }
 
 void Form1::Command4_Click()
@@ -133,10 +151,13 @@ void Form1::Command4_Click()
     text3_->setText(QString());
     picture1_->clear();
     picture2_->clear();
+    nomina(picture1_, kDecine, -1);
+    nomina(picture2_, kUnita, -1);
     for (int i = 1; i <= 90; ++i) {
         emit boardCell(i, QString());
         emit sequenceCell(i, QString());
     }
+    announcer_->announce(QStringLiteral("Nuova partita, nessun numero estratto"));
 }
 
 } // namespace novantara

@@ -14,8 +14,9 @@ class QPushButton;
 namespace novantara {
 
 namespace forms {
+class Announcer;
 class PictureBox;
-}
+} // namespace forms
 
 class Form1 : public forms::MainForm
 {
@@ -44,7 +45,8 @@ private:
     QLineEdit *text3_;
     forms::PictureBox *picture1_;
     forms::PictureBox *picture2_;
-    DigitPictures pictures_; // sized to the inside of the boxes above
+    DigitPictures pictures_;      // sized to the inside of the boxes above
+    forms::Announcer *announcer_; // speaks each draw to screen readers
 };
 
 } // namespace novantara

@@ -23,7 +23,10 @@ constexpr std::array<forms::Control, 5> kControls = {{
 // clang-format on
 
 constexpr auto kTable =
-    forms::join(kControls, cellGrid({.height = 492, .points = 15, .keepSelectionFrom = 2}));
+    forms::join(kControls, cellGrid({.height = 492,
+                                     .points = 15,
+                                     .keepSelectionFrom = 2,
+                                     .accessibleName = "Sequenza, estrazione"}));
 
 static_assert(forms::isWellFormed(kTable),
               "a row of the table names a control or a frame twice or not at all");

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using novantara::FrmAbout;
 using novantara::FrmSplash;
@@ -62,6 +63,7 @@ private slots:
     void aboutKeys_data();
     void aboutKeys();
     void aboutCloseBoxDestroys();
+    void aboutRegainsFocusAfterItsMessage();
 
     void splashShowsTitleAndVersion();
     void splashKeys_data();
@@ -152,6 +154,33 @@ void TestInfoWindows::aboutCloseBoxDestroys()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdSysInfo"));
     about->close();
+    QTRY_VERIFY(about.isNull());
+}
+
+void TestInfoWindows::aboutRegainsFocusAfterItsMessage()
+{
+    // When the launcher's message is closed, the About window is active again, so that Esc
+    // still closes it, whichever window was active before it.
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QStringList unused;
+    QPointer<FrmAbout> about = new FrmAbout(std::make_unique<FakePlatform>(&unused));
+    about->show();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    bool answered = false;
+    QTimer::singleShot(0, about, [&answered] {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_Return);
+        answered = true;
+    });
+    other.activateWindow(); // the desktop's pick once the box is gone
+    novantara::QtSysInfoPlatform().showMessage("Novantara",
+                                               "System Information Is Unavailable At This Time");
+    QVERIFY(answered);
+    QTRY_COMPARE(QApplication::activeWindow(), about.data());
+    QTest::keyClick(about, Qt::Key_Escape);
     QTRY_VERIFY(about.isNull());
 }
 

@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""The real program under the Orca screen reader, in a private X session with its own
+accessibility bus: what Orca says for each draw, and what the AT-SPI tree names.
+
+Usage: e2e_screenreader.py --program PATH [--artifacts DIR] [unittest arguments]
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+import warnings
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import a11ysession  # noqa: E402
+import xsession  # noqa: E402
+from xsession import stop_group  # noqa: E402
+
+PROGRAM = None
+ARTIFACTS = None
+
+DRAW = "Novantara 2003 by Rimaz - Schermata Estrazione"
+WAIT = 15.0  # seconds; Orca and the bus are slow to start on a loaded machine
+
+
+def wait_for(what, predicate, timeout=WAIT):
+    return xsession.wait_for(what, predicate, timeout, poll=0.05)
+
+
+class ScreenReader(unittest.TestCase):
+    def setUp(self):
+        self.session = a11ysession.A11ySession(error=AssertionError)
+        self.addCleanup(self.session.close)
+        self.session.start_orca()
+        # pyatspi finds the accessibility bus through the session bus, at import.
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.session.env["DBUS_SESSION_BUS_ADDRESS"]
+        os.environ["DISPLAY"] = self.session.display
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", ImportWarning)
+            import pyatspi
+        self.pyatspi = pyatspi
+        self.proc = subprocess.Popen([PROGRAM], cwd=os.path.dirname(PROGRAM),
+                                     env=self.session.env, stdout=subprocess.DEVNULL,
+                                     stderr=self.session.log("program.log"),
+                                     start_new_session=True)
+        self.addCleanup(stop_group, self.proc)
+        self.addCleanup(self._keep_orca_output)
+
+    def _keep_orca_output(self):
+        if ARTIFACTS:
+            for name in ("orca.out", "program.log"):
+                path = os.path.join(self.session.tmp, name)
+                if os.path.exists(path):
+                    shutil.copy(path, os.path.join(ARTIFACTS, "screenreader-" + name))
+
+    def key(self, name):
+        subprocess.run(["xdotool", "key", name], env=self.session.env, check=True, timeout=WAIT)
+
+    def press(self, key, answer):
+        """Presses key and waits for Orca to say answer after it."""
+        before = len(self.session.speech())
+        self.key(key)
+        self.wait_said(answer, before)
+
+    def said(self, fragment, after=0):
+        """Whether Orca has said something holding fragment since utterance number after."""
+        return any(fragment in line for line in self.session.speech()[after:])
+
+    def wait_said(self, fragment, after=0):
+        wait_for(f"Orca to say {fragment!r}; it said {self.session.speech()[after:]}",
+                 lambda: self.said(fragment, after))
+
+    # --- the AT-SPI tree ---------------------------------------------------
+
+    def application(self):
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.name == "Novantara":
+                return app
+        return None
+
+    def find(self, root, name, role=None):
+        """The first object below root with that name (and role)."""
+        def match(obj):
+            return obj is not None and obj.name == name and (role is None or obj.getRole() == role)
+        return self.pyatspi.findDescendant(root, match, True)
+
+    def text_of(self, obj):
+        text = obj.queryText()
+        return text.getText(0, text.characterCount)
+
+    def test_orca_speaks_each_draw_and_the_tree_names_the_controls(self):
+        r = self.pyatspi
+        # The splash gives way to the draw screen, whose focus is on "Estrai il numero".
+        app = wait_for("the program on the accessibility bus", self.application)
+        wait_for("the splash", lambda: any(
+            self.session.pid_of(w) == self.proc.pid and self.session.viewable(w)
+            for w in self.session.clients()))
+        self.press("space", "Estrai il numero push button")
+
+        last = wait_for("the read-out Ultimo Estratto",
+                        lambda: self.find(app, "Ultimo Estratto", r.ROLE_TEXT))
+        count = self.find(app, "Tot. Num. Estratti", r.ROLE_TEXT)
+        previous = self.find(app, "Penultimo Estratto", r.ROLE_TEXT)
+        self.assertIsNotNone(count)
+        self.assertIsNotNone(previous)
+        self.assertIsNotNone(self.find(app, "Decine, vuoto"))
+        self.assertIsNotNone(self.find(app, "Unità, vuoto"))
+        self.assertIsNotNone(self.find(app, "Estrai il numero", r.ROLE_PUSH_BUTTON))
+        # The captions label their read-outs.
+        caption = self.find(app, "Ultimo Estratto", r.ROLE_LABEL)
+        self.assertIsNotNone(caption)
+        labelled_by = [rel for rel in last.getRelationSet()
+                       if rel.getRelationType() == r.RELATION_LABELLED_BY]
+        self.assertTrue(labelled_by, "Ultimo Estratto has no label relation")
+
+        # Three draws with the space bar: each number is spoken with the focus left alone.
+        drawn = []
+        for k in (1, 2, 3):
+            before = len(self.session.speech())
+            self.key("space")
+            number = wait_for(f"draw {k} in the read-out", lambda: (
+                self.text_of(count).strip() == str(k) and self.text_of(last).strip()))
+            drawn.append(int(number))
+            self.wait_said(f"Estratto il {number}, totale {k}", before)
+            tens, units = divmod(int(number), 10)
+            self.assertIsNotNone(self.find(app, f"Unità, {units}"))
+            self.assertIsNotNone(self.find(app, f"Decine, {tens}" if tens else "Decine, vuoto"))
+        self.assertEqual(self.text_of(previous).strip(), str(drawn[1]))
+        self.assertFalse(self.said("Tabellone"), "the hidden board was spoken")
+
+        # Enter on "Tabellone" (Tab from the draw button) switches to the board, whose cells
+        # name their numbers; F10 opens the About window from there.
+        self.press("Tab", "Tabellone push button")
+        self.press("Return", "Estrai push button")
+        board = wait_for("the board in the tree", lambda: self.find(
+            app, "Novantara 2003 by Rimaz - Tabellone Numeri Estratti", r.ROLE_FRAME))
+        for n in drawn:
+            cell = wait_for(f"board cell {n}", lambda: self.find(board, f"Tabellone, numero {n}"))
+            self.assertEqual(self.text_of(cell), str(n))
+        self.assertIsNotNone(self.find(board, "Tabellone, numero 90", r.ROLE_TEXT))
+
+        # Back on the draw screen, the focus where it was left, and the last notice not
+        # spoken again; then its sequence button past Text1, Picture1, Picture2 and Text2.
+        before = len(self.session.speech())
+        self.press("Return", "Tabellone push button")
+        self.assertFalse(self.said("notification", before), self.session.speech()[before:])
+        for _ in range(4):
+            self.key("Tab")
+        self.press("Tab", "Sequenza Num. Estratti push button")
+        self.key("Return")
+        sequence = wait_for("the sequence screen in the tree", lambda: self.find(
+            app, "Novantara 2003 by Rimaz - Sequenza Numeri Estratti", r.ROLE_FRAME))
+        for k, n in enumerate(drawn, 1):
+            cell = wait_for(f"sequence cell {k}",
+                            lambda: self.find(sequence, f"Sequenza, estrazione {k}"))
+            self.assertEqual(self.text_of(cell), str(n))
+
+        before = len(self.session.speech())
+        self.key("F10")
+        self.wait_said("About Novantara", before)
+
+        spoken = [line for line in self.session.speech() if line.startswith("notification")]
+        print("\nOrca's notices:", *spoken, sep="\n  ", file=sys.stderr)
+
+
+def main():
+    global PROGRAM, ARTIFACTS
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--artifacts")
+    args, rest = parser.parse_known_args()
+    PROGRAM = os.path.abspath(args.program)
+    ARTIFACTS = args.artifacts
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

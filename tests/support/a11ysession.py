@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""A private X session with the accessibility bus: Xvfb and openbox, a D-Bus session bus,
+AT-SPI's bus launcher, and optionally Orca with what it would speak.
+
+As a script it runs one command inside such a session and returns its exit code:
+
+    a11ysession.py -- COMMAND [ARGS...]
+"""
+
+import os
+import re
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import xsession  # noqa: E402
+from xsession import stop_group, wait_for  # noqa: E402
+
+BUS_WAIT = 15.0
+# The text between quotes, then Orca's voice settings in braces.
+UTTERANCE = re.compile(r"""^(['"])(.*)\1\s*(\{.*\})?$""")  # seconds for the buses and Orca to come up
+
+
+class A11ySession(xsession.XSession):
+    """An XSession whose programs can be read by screen readers.
+
+    env adds, for every program started here, the session bus address and
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON, so that Qt programs expose their tree at once.
+    """
+
+    def __init__(self, prefix="novantara-a11y-", **kwargs):
+        self.bus = self.launcher = self.orca = None
+        self._orca_out = None
+        super().__init__(prefix, **kwargs)
+        try:
+            self._start_buses()
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_buses(self):
+        home = os.path.join(self.tmp, "home")
+        os.mkdir(home)
+        socket = os.path.join(self.tmp, "bus")
+        address = "unix:path=" + socket
+        self.env.update(HOME=home, DBUS_SESSION_BUS_ADDRESS=address,
+                        XDG_DATA_HOME=os.path.join(home, "data"),
+                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                        GSETTINGS_BACKEND="memory")
+        self.env.pop("AT_SPI_BUS_ADDRESS", None)
+        self.bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address", address],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=self.log("dbus.log"),
+            start_new_session=True)
+        self._wait_long("the session bus", lambda: os.path.exists(socket))
+        self.launcher = subprocess.Popen(
+            ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=self.log("at-spi.log"),
+            start_new_session=True)
+        self._wait_long("the accessibility bus", lambda: self._has_owner("org.a11y.Bus"))
+
+    def _wait_long(self, what, predicate):
+        return wait_for(what, predicate, BUS_WAIT, error=self._error, poll=0.05)
+
+    def _has_owner(self, name):
+        result = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=5)
+        return result.returncode == 0 and b"boolean true" in result.stdout
+
+    # --- Orca ----------------------------------------------------------------
+
+    def start_orca(self):
+        """Starts Orca and waits until it speaks. Its debug output, which shows what it would
+        say with no speech server, is written line by line and read as it grows."""
+        self._orca_out = os.path.join(self.tmp, "orca.out")
+        open(self._orca_out, "w").close()
+        self.orca = subprocess.Popen(
+            [sys.executable, os.path.join(HERE, "orcaline.py"), self._orca_out],
+            env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=self.log("orca.log"), start_new_session=True)
+        self._wait_long("Orca to start speaking", lambda: self.speech())
+
+    def speech(self):
+        """Everything Orca has said so far, one utterance per entry."""
+        # 06:38:26.285687 - SPEECH OUTPUT: 'notification Estratto il 36, totale 1.'
+        marker = "SPEECH OUTPUT: "
+        said = []
+        with open(self._orca_out, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                if marker not in line:
+                    continue
+                text = line.split(marker, 1)[1].rstrip("\n")
+                quoted = UTTERANCE.match(text)
+                said.append(quoted.group(2) if quoted else text)
+        return said
+
+    def close(self):
+        stop_group(self.orca)
+        stop_group(self.launcher)
+        stop_group(self.bus)
+        super().close()
+
+
+def main(argv):
+    if "--" not in argv:
+        print(__doc__, file=sys.stderr)
+        return 2
+    command = argv[argv.index("--") + 1:]
+    session = A11ySession()
+    try:
+        return subprocess.run(command, env=session.env).returncode
+    finally:
+        session.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

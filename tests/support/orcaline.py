@@ -1,0 +1,24 @@
+#!/usr/bin/env python3
+"""Runs Orca with its debug file written line by line, so that a test reading the file sees
+each utterance as it is spoken and not when a buffer fills.
+
+Usage: orcaline.py DEBUG_FILE [orca arguments]
+"""
+
+import builtins
+import runpy
+import sys
+
+target = sys.argv[1]
+_open = builtins.open
+
+
+def _line_buffered(file, mode="r", *args, **kwargs):
+    if file == target and "w" in mode:
+        kwargs["buffering"] = 1
+    return _open(file, mode, *args, **kwargs)
+
+
+builtins.open = _line_buffered
+sys.argv = ["orca", "--debug-file", target] + sys.argv[2:]
+runpy.run_path("/usr/bin/orca", run_name="__main__")
