@@ -106,7 +106,8 @@ void PictureBox::clear()
 void PictureBox::fitToPicture()
 {
     const int border = frameWidth() * 2;
-    resize(picture_.width() + border, picture_.height() + border);
+    const QSize logical = picture_.deviceIndependentSize().toSize();
+    resize(logical.width() + border, logical.height() + border);
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)
@@ -117,6 +118,10 @@ void PictureBox::paintEvent(QPaintEvent *event)
     QPainter p(this);
     const QRect inside = contentsRect();
     p.setClipRect(inside);
+    // A high-density picture on a screen of another ratio (2x on 1.5) is resampled, not
+    // thinned out pixel by pixel.
+    if (!qFuzzyCompare(picture_.devicePixelRatio(), devicePixelRatioF()))
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(inside.topLeft(), picture_);
 }
 

@@ -4,6 +4,7 @@
 #include "forms/formbuilder.h"
 #include "forms/look.h"
 #include "forms/widgets.h"
+#include "info/logopicture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -66,7 +67,7 @@ FrmAbout::FrmAbout(std::unique_ptr<info::SysInfoPlatform> platform, QWidget *par
     forms::build(this, kControls);
 
     auto *picIcon = forms::control<forms::PictureBox>(this, "picIcon");
-    picIcon->setPicture(QImage(QStringLiteral(":/icons/logo.ico")));
+    picIcon->setPicture(logoPicture(picIcon->devicePixelRatioF()));
     picIcon->fitToPicture();
     auto *cmdOK = forms::control<QPushButton>(this, "cmdOK");
     auto *cmdSysInfo = forms::control<QPushButton>(this, "cmdSysInfo");

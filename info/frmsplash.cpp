@@ -4,6 +4,7 @@
 #include "forms/formbuilder.h"
 #include "forms/look.h"
 #include "forms/widgets.h"
+#include "info/logopicture.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,8 +53,8 @@ FrmSplash::FrmSplash(QWidget *parent) : QFrame(parent), surface_(new QWidget(thi
     setFocusPolicy(Qt::StrongFocus);
 
     forms::build(surface_, kControls, forms::Stacking::FrontToBack);
-    forms::control<forms::ImageBox>(surface_, "imgLogo")
-        ->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/icons/logo.ico"))));
+    auto *imgLogo = forms::control<forms::ImageBox>(surface_, "imgLogo");
+    imgLogo->setPixmap(QPixmap::fromImage(logoPicture(imgLogo->devicePixelRatioF())));
     connect(forms::control<forms::FrameBox>(surface_, "Frame1"), &forms::FrameBox::clicked, this,
             &FrmSplash::Frame1_Click);
 

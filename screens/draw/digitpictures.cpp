@@ -10,6 +10,7 @@
 #include <QtDebug>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <jpeglib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace novantara {
 
@@ -245,9 +247,11 @@ QImage DigitPictures::read(const QString &path, QString *reason)
     return image;
 }
 
-QImage DigitPictures::drawn(int digit) const
+QImage DigitPictures::drawn(int digit, qreal devicePixelRatio) const
 {
-    QImage image(size_, QImage::Format_RGB32);
+    const qreal ratio = std::max<qreal>(1, devicePixelRatio);
+    QImage image((QSizeF(size_) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -256,29 +260,64 @@ QImage DigitPictures::drawn(int digit) const
     font.setPixelSize(size_.height() * 3 / 4);
     p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(image.rect(), Qt::AlignCenter, QString::number(digit));
+    p.drawText(QRect(QPoint(0, 0), size_), Qt::AlignCenter, QString::number(digit));
     return image;
 }
 
-QImage DigitPictures::load(int digit) const
+QString DigitPictures::relativePath(int digit, int scale)
 {
-    const QString relative = relativePath(digit);
-    QString reason;
-    QImage image = read(relative, &reason);
-    if (!image.isNull())
-        return image;
-    // Started from another folder: the pictures installed beside the program.
+    if (scale <= 1)
+        return relativePath(digit);
+    return QStringLiteral("immagini/%1@%2x.jpg")
+        .arg(QLatin1String(kDigitNames.at(digit)))
+        .arg(scale);
+}
+
+int DigitPictures::scaleFor(qreal devicePixelRatio)
+{
+    // A little slack, so that 2.0000001 is still a 2x screen.
+    const int scale = static_cast<int>(std::ceil(devicePixelRatio - 0.01));
+    return std::clamp(scale, 1, kMaxScale);
+}
+
+QImage DigitPictures::load(int digit, qreal devicePixelRatio) const
+{
+    const int scale = scaleFor(devicePixelRatio);
+    // Started from another folder: the pictures installed beside the program come second.
     const QString folder =
         besideProgram_.isEmpty() ? QCoreApplication::applicationDirPath() : besideProgram_;
-    const QString beside = QDir(folder).filePath(relative);
-    if (QFileInfo(beside).absoluteFilePath() != QFileInfo(relative).absoluteFilePath()) {
-        image = read(beside);
-        if (!image.isNull())
-            return image;
+    const QString relative = relativePath(digit);
+    struct Candidate
+    {
+        QString path;
+        int scale;
+    };
+    std::vector<Candidate> candidates = {{relativePath(digit, scale), scale}};
+    if (scale > 1)
+        candidates.push_back({relative, 1});
+    const std::size_t here = candidates.size();
+    for (std::size_t i = 0; i < here; ++i) {
+        const QString beside = QDir(folder).filePath(candidates[i].path);
+        if (QFileInfo(beside).absoluteFilePath() !=
+            QFileInfo(candidates[i].path).absoluteFilePath())
+            candidates.push_back({beside, candidates[i].scale});
+    }
+    QString reason;
+    for (const Candidate &c : candidates) {
+        QString why;
+        QImage image = read(c.path, &why);
+        if (image.isNull()) {
+            if (c.path == relative)
+                reason = why;
+            continue;
+        }
+        // A variant stands for the 1x picture: the same logical size, finer pixels.
+        image.setDevicePixelRatio(c.scale);
+        return image;
     }
     qWarning().noquote() << "novantara: immagine" << relative
                          << "non leggibile (" + reason + "); cifra disegnata";
-    return drawn(digit);
+    return drawn(digit, devicePixelRatio);
 }
 
 } // namespace novantara

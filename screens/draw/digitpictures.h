@@ -29,13 +29,21 @@ public:
     static constexpr int kMaxScans = 32;
 
     static QString relativePath(int digit); // "immagini/zero.jpg" …
+    // The variant drawn at `scale` times the size, Qt's way: "immagini/zero@2x.jpg"; the
+    // plain path for 1.
+    static QString relativePath(int digit, int scale);
+    static constexpr int kMaxScale = 3;
+    // The variant that best fits a device pixel ratio: the smallest at least as fine.
+    static int scaleFor(qreal devicePixelRatio);
 
-    QImage load(int digit) const;
+    // The picture for a screen of that device pixel ratio, shown at the 1x picture's logical
+    // size whichever variant it is; a missing or broken variant falls back to the 1x file.
+    QImage load(int digit, qreal devicePixelRatio = 1) const;
 
     // One file, checked and decoded; a null image and the reason, in Italian, when it cannot
     // be used.
     static QImage read(const QString &path, QString *reason = nullptr);
-    QImage drawn(int digit) const;
+    QImage drawn(int digit, qreal devicePixelRatio = 1) const;
 
 private:
     QSize size_;

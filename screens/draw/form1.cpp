@@ -137,9 +137,9 @@ void Form1::immagini()
     if (decine == 0)
         picture1_->clear();
     else
-        picture1_->setPicture(pictures_.load(decine));
+        picture1_->setPicture(pictures_.load(decine, picture1_->devicePixelRatioF()));
     nomina(picture1_, kDecine, decine == 0 ? -1 : decine);
-    picture2_->setPicture(pictures_.load(unita));
+    picture2_->setPicture(pictures_.load(unita, picture2_->devicePixelRatioF()));
     nomina(picture2_, kUnita, unita);
 }
 

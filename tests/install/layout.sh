@@ -10,7 +10,7 @@ icon_sizes="16 32 48 128 256"
 expected_files() {
     echo "$1/novantara"
     echo "$2/novantara"
-    for d in $digits; do echo "$2/immagini/$d.jpg"; done
+    for d in $digits; do for v in "" @2x @3x; do echo "$2/immagini/$d$v.jpg"; done; done
     echo "$3/applications/novantara.desktop"
     for s in $icon_sizes; do echo "$3/icons/hicolor/${s}x$s/apps/novantara.png"; done
 }

@@ -39,18 +39,19 @@ QPainterPath glyphPath(const QFont &font, int digit)
     return path;
 }
 
-QImage render(const QPainterPath &figure)
+// `figure` is in device pixels of a picture `scale` times the 1x size.
+QImage render(const QPainterPath &figure, int scale)
 {
-    QImage shadow(kDigitWidth, kDigitHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage shadow(kDigitWidth * scale, kDigitHeight * scale, QImage::Format_ARGB32_Premultiplied);
     shadow.fill(Qt::transparent);
     {
         QPainter p(&shadow);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(figure.translated(kShadowOffset), Qt::black);
+        p.fillPath(figure.translated(kShadowOffset * scale), Qt::black);
     }
-    blurAlpha(shadow, kShadowBlur);
+    blurAlpha(shadow, kShadowBlur * scale);
 
-    QImage image(kDigitWidth, kDigitHeight, QImage::Format_RGB32);
+    QImage image(kDigitWidth * scale, kDigitHeight * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -63,14 +64,14 @@ QImage render(const QPainterPath &figure)
     ink.setColorAt(0.0, QColor(0x2e, 0x44, 0x7a));
     ink.setColorAt(1.0, QColor(0x0c, 0x15, 0x33));
     p.fillPath(figure, ink);
-    p.strokePath(figure,
-                 QPen(QColor(0x05, 0x09, 0x18), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.strokePath(figure, QPen(QColor(0x05, 0x09, 0x18), 2.0 * scale, Qt::SolidLine, Qt::RoundCap,
+                              Qt::RoundJoin));
     return image;
 }
 
 } // namespace
 
-std::array<QImage, 10> drawDigitPictures()
+std::array<QImage, 10> drawDigitPictures(int scale)
 {
     const QFont font = figureFont();
     std::array<QPainterPath, 10> glyphs;
@@ -94,10 +95,11 @@ std::array<QImage, 10> drawDigitPictures()
         const QPainterPath &glyph = glyphs[static_cast<std::size_t>(d)];
         const QRectF r = glyph.boundingRect();
         QTransform t;
+        t.scale(scale, scale);
         t.translate(middle, top);
         t.scale(sx, sy);
         t.translate(-r.center().x(), -all.top());
-        pictures[static_cast<std::size_t>(d)] = render(t.map(glyph));
+        pictures[static_cast<std::size_t>(d)] = render(t.map(glyph), scale);
     }
     return pictures;
 }
@@ -110,15 +112,18 @@ bool writeDigitPictures(const QDir &dir, QString &error)
                     .arg(used.family());
         return false;
     }
-    const std::array<QImage, 10> pictures = drawDigitPictures();
-    for (std::size_t d = 0; d < pictures.size(); ++d) {
-        const QString path =
-            dir.filePath(QString::fromLatin1(kDigitNames[d]) + QStringLiteral(".jpg"));
-        QImageWriter writer(path, "jpeg");
-        writer.setQuality(kJpegQuality);
-        if (!writer.write(pictures[d])) {
-            error = QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
-            return false;
+    for (const int scale : kDigitScales) {
+        const std::array<QImage, 10> pictures = drawDigitPictures(scale);
+        const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+        for (std::size_t d = 0; d < pictures.size(); ++d) {
+            const QString path =
+                dir.filePath(QString::fromLatin1(kDigitNames[d]) + suffix + QStringLiteral(".jpg"));
+            QImageWriter writer(path, "jpeg");
+            writer.setQuality(kJpegQuality);
+            if (!writer.write(pictures[d])) {
+                error = QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
+                return false;
+            }
         }
     }
     return true;

@@ -118,6 +118,22 @@ IndexedImage programIconTwoColours()
     return img;
 }
 
+namespace {
+
+struct Board
+{
+    int left, top, right, bottom, pitch;
+};
+constexpr Board kLogoBoard = {2, 7, 27, 27, 5};
+
+bool onRule(int x, int y)
+{
+    return (x - kLogoBoard.left) % kLogoBoard.pitch == 0 ||
+           (y - kLogoBoard.top) % kLogoBoard.pitch == 0;
+}
+
+} // namespace
+
 IndexedImage logoIcon()
 {
     IndexedImage img(32, 32, 4, sixteenColours());
@@ -127,7 +143,8 @@ IndexedImage logoIcon()
     img.fill(24, 4, 26, 5, Silver);
     img.fill(3, 4, 12, 5, Blue);
     // A board of 5 x 4 cells whose rules are dotted, like a sheet of squared paper.
-    constexpr int left = 2, top = 7, right = 27, bottom = 27, pitch = 5;
+    constexpr int left = kLogoBoard.left, top = kLogoBoard.top, right = kLogoBoard.right,
+                  bottom = kLogoBoard.bottom, pitch = kLogoBoard.pitch;
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) {
             const bool rule = (x - left) % pitch == 0 || (y - top) % pitch == 0;
@@ -147,6 +164,44 @@ IndexedImage logoIcon()
         const int y = top + b.row * pitch + 1;
         img.fill(x, y, x + pitch - 2, y + pitch - 2, b.colour);
     }
+    return img;
+}
+
+QImage logoPicture(int scale)
+{
+    const IndexedImage icon = logoIcon();
+    QImage img(icon.width * scale, icon.height * scale, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    const QRgb white = icon.palette[White];
+    const QRgb grey = icon.palette[Grey];
+    for (int y = 0; y < icon.height; ++y)
+        for (int x = 0; x < icon.width; ++x) {
+            const auto i = static_cast<std::size_t>(y * icon.width + x);
+            if (!icon.opaque[i])
+                continue;
+            const bool rule = scale > 1 && x >= kLogoBoard.left && x <= kLogoBoard.right &&
+                              y >= kLogoBoard.top && y <= kLogoBoard.bottom && onRule(x, y);
+            const QRgb colour = rule ? white : icon.palette[icon.index[i]];
+            for (int dy = 0; dy < scale; ++dy)
+                for (int dx = 0; dx < scale; ++dx)
+                    img.setPixel(x * scale + dx, y * scale + dy, colour);
+        }
+    if (scale == 1)
+        return img;
+    // Finer screens get finer rules: one device pixel wide, dotted every other pixel, through
+    // the middle of the 1x rule.
+    const int mid = scale / 2;
+    for (int y = kLogoBoard.top; y <= kLogoBoard.bottom; ++y)
+        for (int x = kLogoBoard.left; x <= kLogoBoard.right; ++x) {
+            if (!onRule(x, y))
+                continue;
+            for (int d = 0; d < scale; ++d) {
+                if ((x - kLogoBoard.left) % kLogoBoard.pitch == 0 && (y * scale + d) % 2 == 0)
+                    img.setPixel(x * scale + mid, y * scale + d, grey);
+                if ((y - kLogoBoard.top) % kLogoBoard.pitch == 0 && (x * scale + d) % 2 == 0)
+                    img.setPixel(x * scale + d, y * scale + mid, grey);
+            }
+        }
     return img;
 }
 

@@ -14,6 +14,8 @@ IndexedImage programIconTwoColours();        // 32 x 32
 
 // The information windows' picture: a small window with a dotted grid and a few coloured blocks.
 IndexedImage logoIcon();
+// The same picture for high-density screens, `scale` device pixels for each of the icon's.
+QImage logoPicture(int scale);
 
 // The program icon redrawn in full colour for a given size, for desktops that want PNGs.
 QImage programIconTrueColour(int size);

@@ -33,6 +33,20 @@ bool writeFile(const QString &path, const QByteArray &data, QString &error)
     return false;
 }
 
+// The information windows' picture for 2x and 3x screens, beside logo.ico in Qt's naming.
+bool writeLogoVariants(const QDir &dir, QString &error)
+{
+    for (const int scale : {2, 3}) {
+        const QString path = dir.filePath(QStringLiteral("logo@%1x.png").arg(scale));
+        QImageWriter writer(path, "png");
+        if (!writer.write(artwork::logoPicture(scale))) {
+            error = QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool writeIcons(const QDir &dir, QString &error)
 {
     const std::vector<artwork::IndexedImage> program = {
@@ -43,7 +57,8 @@ bool writeIcons(const QDir &dir, QString &error)
     const std::vector<artwork::IndexedImage> logo = {artwork::logoIcon()};
     return writeFile(dir.filePath(QStringLiteral("novantara.ico")), artwork::encodeIco(program),
                      error) &&
-           writeFile(dir.filePath(QStringLiteral("logo.ico")), artwork::encodeIco(logo), error);
+           writeFile(dir.filePath(QStringLiteral("logo.ico")), artwork::encodeIco(logo), error) &&
+           writeLogoVariants(dir, error);
 }
 
 bool writeHicolor(const QDir &dir, QString &error)

@@ -1,0 +1,155 @@
+// Sharp pictures on high-density screens: run with QT_SCALE_FACTOR=2.
+#include "forms/look.h"
+#include "forms/widgets.h"
+#include "info/frmabout.h"
+#include "info/logopicture.h"
+#include "screens/draw/digitpictures.h"
+#include "screens/draw/form1.h"
+#include "support/scripted.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using novantara::DigitPictures;
+using novantara::Form1;
+using novantara::forms::PictureBox;
+using novantara::testing::ScriptedGeneratore;
+
+namespace {
+
+QString source(const QString &file)
+{
+    return QStringLiteral(NOVANTARA_PICTURES "/") + file;
+}
+
+} // namespace
+
+class TestDigitScale : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        novantara::forms::applyLook(*qApp);
+        QCOMPARE(qApp->devicePixelRatio(), 2.0);
+    }
+
+    void boxesHoldTheSharpVariantAtTheLogicalSize();
+    void variantForEachRatio_data();
+    void variantForEachRatio();
+    void missingOrBrokenVariantFallsBackTo1x_data();
+    void missingOrBrokenVariantFallsBackTo1x();
+    void aboutIconIsSharpAtItsSize();
+};
+
+void TestDigitScale::boxesHoldTheSharpVariantAtTheLogicalSize()
+{
+    // At a device pixel ratio of 2 the boxes show the @2x pictures, pixel for pixel, at the
+    // logical size of the 1x ones, so nothing on the window moves.
+    Form1 form(std::make_unique<novantara::engine::Partita>(
+        std::make_unique<ScriptedGeneratore>(std::initializer_list<int>{42})));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.devicePixelRatioF(), 2.0);
+    form.Command1_Click();
+    const QImage oneX = DigitPictures::read(source(QStringLiteral("quattro.jpg")));
+    QImage twoX = DigitPictures::read(source(QStringLiteral("quattro@2x.jpg")));
+    QVERIFY(!oneX.isNull() && !twoX.isNull());
+    twoX.setDevicePixelRatio(2);
+    const QImage shown = form.control<PictureBox>("Picture1")->picture();
+    QCOMPARE(shown.devicePixelRatio(), 2.0);
+    QCOMPARE(shown.size(), oneX.size() * 2);
+    QCOMPARE(shown.deviceIndependentSize(), QSizeF(oneX.size()));
+    QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
+             twoX.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(form.control<PictureBox>("Picture2")->picture().devicePixelRatio(), 2.0);
+    // The box keeps its place and size.
+    QCOMPARE(form.control<PictureBox>("Picture1")->geometry(), QRect(160, 88, 169, 255));
+}
+
+void TestDigitScale::variantForEachRatio_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("1") << 1.0 << 1;
+    QTest::newRow("1.25") << 1.25 << 2;
+    QTest::newRow("1.5") << 1.5 << 2;
+    QTest::newRow("2") << 2.0 << 2;
+    QTest::newRow("2.5") << 2.5 << 3;
+    QTest::newRow("3") << 3.0 << 3;
+    QTest::newRow("4: the finest there is") << 4.0 << 3;
+}
+
+void TestDigitScale::variantForEachRatio()
+{
+    // The smallest variant at least as fine as the screen, read from its file.
+    QFETCH(qreal, ratio);
+    QFETCH(int, scale);
+    QCOMPARE(DigitPictures::scaleFor(ratio), scale);
+    const DigitPictures pictures(QSize(165, 251), QStringLiteral(NOVANTARA_PICTURES "/.."));
+    const QImage image = pictures.load(7, ratio);
+    QCOMPARE(image.devicePixelRatio(), qreal(scale));
+    QCOMPARE(image.deviceIndependentSize(), QSizeF(165, 251));
+    QCOMPARE(DigitPictures::relativePath(7, scale),
+             scale == 1 ? QStringLiteral("immagini/sette.jpg")
+                        : QStringLiteral("immagini/sette@%1x.jpg").arg(scale));
+}
+
+void TestDigitScale::missingOrBrokenVariantFallsBackTo1x_data()
+{
+    QTest::addColumn<QByteArray>("variant"); // empty: no file
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("broken") << QByteArray("\xFF\xD8\xFF not really a picture");
+}
+
+void TestDigitScale::missingOrBrokenVariantFallsBackTo1x()
+{
+    // Without a usable @2x file the 1x file is read and shown at its own size; without that
+    // either, the digit is drawn, sharp at the screen's ratio.
+    QFETCH(QByteArray, variant);
+    QTemporaryDir here;
+    QTemporaryDir beside;
+    QVERIFY(QDir(here.path()).mkdir(QStringLiteral("immagini")));
+    QVERIFY(QFile::copy(source(QStringLiteral("sei.jpg")),
+                        here.filePath(QStringLiteral("immagini/sei.jpg"))));
+    if (!variant.isEmpty()) {
+        QFile file(here.filePath(QStringLiteral("immagini/sei@2x.jpg")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(variant);
+    }
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(here.path()));
+    const DigitPictures pictures(QSize(165, 251), beside.path());
+    const QImage image = pictures.load(6, 2.0);
+    QCOMPARE(image.devicePixelRatio(), 1.0);
+    QCOMPARE(image.convertToFormat(QImage::Format_RGB32),
+             DigitPictures::read(source(QStringLiteral("sei.jpg")))
+                 .convertToFormat(QImage::Format_RGB32));
+
+    QVERIFY(QFile::remove(here.filePath(QStringLiteral("immagini/sei.jpg"))));
+    const QImage drawn = pictures.load(6, 2.0);
+    QCOMPARE(drawn.devicePixelRatio(), 2.0);
+    QCOMPARE(drawn.deviceIndependentSize(), QSizeF(165, 251));
+    QVERIFY(QDir::setCurrent(before));
+}
+
+void TestDigitScale::aboutIconIsSharpAtItsSize()
+{
+    // The About window's picture is the 2x variant, and its box measures what the 1x did.
+    const QImage oneX = novantara::logoPicture(1);
+    const QImage twoX = novantara::logoPicture(2);
+    QCOMPARE(oneX.size(), QSize(32, 32));
+    QCOMPARE(twoX.size(), QSize(64, 64));
+    QCOMPARE(twoX.deviceIndependentSize(), QSizeF(32, 32));
+    novantara::FrmAbout about;
+    auto *picIcon = novantara::forms::control<PictureBox>(&about, "picIcon");
+    QCOMPARE(picIcon->picture().devicePixelRatio(), 2.0);
+    QCOMPARE(picIcon->size(), QSize(32, 32) + QSize(2, 2) * picIcon->frameWidth());
+}
+
+QTEST_MAIN(TestDigitScale)
+#include "tst_digitscale.moc"
