@@ -144,12 +144,13 @@ const char *decode(Decoder *decoder, const QByteArray *data, QImage *image)
     decoder->errors.error_exit = onError;
     decoder->errors.emit_message = onMessage;
     decoder->progress.progress_monitor = onProgress;
-    jpeg_create_decompress(cinfo);
+    // Before the create, which can fail too; destroying a half-made decoder is safe.
     if (setjmp(decoder->escape)) {
         jpeg_destroy_decompress(cinfo);
         *image = QImage();
         return decoder->why;
     }
+    jpeg_create_decompress(cinfo);
     cinfo->progress = &decoder->progress;
     jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char *>(data->constData()),
                  static_cast<unsigned long>(data->size()));

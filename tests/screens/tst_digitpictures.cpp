@@ -107,17 +107,23 @@ private:
 
 void TestDigitPictures::readsEveryDigit()
 {
-    // All ten shipped pictures decode as Qt's own reader sees them, each different.
-    QList<QImage> images;
-    for (int digit = 0; digit <= 9; ++digit) {
-        const QString path = kPictures + '/' + DigitPictures::relativePath(digit).section('/', 1);
-        QString reason;
-        const QImage image = DigitPictures::read(path, &reason);
-        QVERIFY2(!image.isNull(), qPrintable(reason));
-        QCOMPARE(image.size(), kBox);
-        QCOMPARE(image, QImage(path).convertToFormat(image.format()));
-        QVERIFY(!images.contains(image));
-        images << image;
+    // All shipped pictures, high-density variants included, are within the reader's bounds and
+    // decode as Qt's own reader sees them, each different from the others of its size.
+    for (int scale = 1; scale <= DigitPictures::kMaxScale; ++scale) {
+        QList<QImage> images;
+        for (int digit = 0; digit <= 9; ++digit) {
+            const QString path =
+                kPictures + '/' + DigitPictures::relativePath(digit, scale).section('/', 1);
+            QString reason;
+            const QImage image = DigitPictures::read(path, &reason);
+            QVERIFY2(!image.isNull(), qPrintable(path + ": " + reason));
+            QCOMPARE(image.size(), kBox * scale);
+            QImage qt = QImage(path).convertToFormat(image.format());
+            qt.setDevicePixelRatio(1); // Qt takes it from the @2x in the name; load() sets it
+            QCOMPARE(image, qt);
+            QVERIFY(!images.contains(image));
+            images << image;
+        }
     }
 }
 
@@ -270,6 +276,7 @@ void TestDigitPictures::drawsTheDigitWhenNothingReads()
         QtWarningMsg,
         QRegularExpression(
             QStringLiteral("immagini/otto.jpg.*\\(%1\\)").arg(QRegularExpression::escape(reason))));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("."))); // and no second line
     QImage image;
     {
         const UnblockLater unblock(QStringLiteral("immagini/otto.jpg"));
