@@ -1,8 +1,10 @@
 #include "app/desktop.h"
+#include "app/firstpaint.h"
 #include "app/programicon.h"
 #include "app/windows.h"
 #include "common/appinfo.h"
 #include "forms/look.h"
+#include "info/frmsplash.h"
 
 #include <QApplication>
 
@@ -13,10 +15,12 @@ int main(int argc, char *argv[])
     // The program's own end rule replaces Qt's last-window rule.
     QApplication::setQuitOnLastWindowClosed(false);
     novantara::forms::applyLook(app);
-    novantara::app::setProgramIcon(app);
     novantara::app::joinDesktop(app);
 
     novantara::WindowSet windows;
     windows.start();
+    // The splash shows no icon; the main windows find it set.
+    novantara::app::afterFirstPaint(windows.splash(),
+                                    [&app] { novantara::app::setProgramIcon(app); });
     return QApplication::exec();
 }

@@ -5,7 +5,9 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <array>
 #include <cstring>
+#include <iterator>
 
 namespace novantara::forms {
 
@@ -30,6 +32,28 @@ constexpr Substitute kSubstitutes[] = {
 
 constexpr Font kDefaultFont{"MS Sans Serif", 8.0, false};
 
+constexpr bool keepsLook(const Substitute &s)
+{
+    return s.stretch == 100 && s.weight == QFont::Normal;
+}
+
+// A stand-in that widens or thickens its text must not touch an installed face, so whether
+// the face is there is asked once, when a control first wants it.
+bool standsIn(const Substitute &s)
+{
+    if (keepsLook(s))
+        return true;
+    static std::array<signed char, std::size(kSubstitutes)> missing{}; // 0: not asked yet
+    signed char &known = missing[static_cast<std::size_t>(&s - kSubstitutes)];
+    if (known == 0) {
+        const QString face = QString::fromUtf8(s.face);
+        known = QFontDatabase::hasFamily(face) ? -1 : 1;
+        if (known > 0)
+            QFont::insertSubstitution(face, QString::fromUtf8(s.family));
+    }
+    return known > 0;
+}
+
 } // namespace
 
 void applyLook(QApplication &app)
@@ -38,11 +62,13 @@ void applyLook(QApplication &app)
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
         app.setStyle(style);
     app.setPalette(app.style()->standardPalette());
-    // Stand-ins are settled once here: asking the font database for every control is slow.
+    // Qt tries a named face before its substitutes, so a stand-in that keeps the look can be
+    // set without asking whether the face is installed: the first such question loads the
+    // whole font database, which the first window should not wait for.
     for (const Substitute &s : kSubstitutes) {
         const QString face = QString::fromUtf8(s.face);
         QFont::removeSubstitutions(face);
-        if (!QFontDatabase::hasFamily(face))
+        if (keepsLook(s))
             QFont::insertSubstitution(face, QString::fromUtf8(s.family));
     }
     app.setFont(defaultFont());
@@ -80,15 +106,14 @@ QFont font(const Font &f)
 {
     const Font &named = f.face ? f : kDefaultFont;
     QFont result;
-    const QString face = QString::fromUtf8(named.face);
-    result.setFamily(face);
-    if (!QFont::substitutes(face).isEmpty()) {
-        for (const Substitute &s : kSubstitutes) {
-            if (std::strcmp(s.face, named.face) == 0) {
+    result.setFamily(QString::fromUtf8(named.face));
+    for (const Substitute &s : kSubstitutes) {
+        if (std::strcmp(s.face, named.face) == 0) {
+            if (standsIn(s)) {
                 result.setStretch(s.stretch);
                 result.setWeight(s.weight);
-                break;
             }
+            break;
         }
     }
     result.setPointSizeF(f.face && f.points > 0 ? f.points : kDefaultFont.points);
