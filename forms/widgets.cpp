@@ -1,5 +1,6 @@
 #include "forms/widgets.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -182,17 +183,22 @@ void FrameBox::mouseReleaseEvent(QMouseEvent *event)
 
 TextBox::TextBox(QWidget *parent) : QLineEdit(parent) {}
 
+void TextBox::showSelection(QPalette &pal, bool keep)
+{
+    // A kept selection looks as it does with the focus; any other as the platform shows it.
+    const QPalette from = keep ? pal : QApplication::palette("QLineEdit");
+    const QPalette::ColorGroup group = keep ? QPalette::Active : QPalette::Inactive;
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        pal.setBrush(QPalette::Inactive, role, from.brush(group, role));
+}
+
 void TextBox::setKeepsSelection(bool keep)
 {
     keepsSelection_ = keep;
-    if (keep) {
-        QPalette pal = palette();
-        pal.setColor(QPalette::Inactive, QPalette::Highlight,
-                     pal.color(QPalette::Active, QPalette::Highlight));
-        pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     pal.color(QPalette::Active, QPalette::HighlightedText));
+    QPalette pal = palette();
+    showSelection(pal, keep);
+    if (pal != palette())
         setPalette(pal);
-    }
 }
 
 void TextBox::focusOutEvent(QFocusEvent *event)

@@ -134,6 +134,8 @@ public:
 
     // Keep the selection, and show it, while another control has the focus.
     void setKeepsSelection(bool keep);
+    // Gives pal the inactive selection colours of a box that keeps its selection or not.
+    static void showSelection(QPalette &pal, bool keep);
     bool keepsSelection() const { return keepsSelection_; }
 
 protected:

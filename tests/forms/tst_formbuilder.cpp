@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -58,6 +59,18 @@ constexpr Control kIndexedSet[] = {
 };
 static_assert(isWellFormed(kIndexedSet));
 
+// Three alike cells that keep their selection, one that does not, one of another colour.
+// clang-format off
+constexpr Control kCells[] = {
+    {.name = "Text1", .kind = Kind::TextBox, .at = {0, 0}, .size = {852, 612}, .font = {"Wide Latin", 15}, .back = rgb(0xFF8000), .index = 1},
+    {.name = "Text1", .kind = Kind::TextBox, .at = {840, 0}, .size = {852, 612}, .font = {"Wide Latin", 15}, .back = rgb(0xFF8000), .index = 2, .keepSelection = true},
+    {.name = "Text1", .kind = Kind::TextBox, .at = {1680, 0}, .size = {852, 612}, .font = {"Wide Latin", 15}, .back = rgb(0xFF8000), .index = 3, .keepSelection = true},
+    {.name = "Text1", .kind = Kind::TextBox, .at = {2520, 0}, .size = {852, 612}, .font = {"Wide Latin", 15}, .back = rgb(0xFF8000), .index = 4, .keepSelection = true},
+    {.name = "Text2", .kind = Kind::TextBox, .at = {0, 840}, .size = {852, 612}, .fore = rgb(0x0000FF)},
+    {.name = "Command1", .kind = Kind::Button, .at = {840, 840}, .size = {1212, 612}, .text = "Estrai"},
+};
+// clang-format on
+
 int stackIndex(const QWidget *w)
 {
     return w->parentWidget()->children().indexOf(w);
@@ -78,6 +91,7 @@ private slots:
     void mistakesNameTheControl();
     void labelsKeepTheirClicks();
     void selectionKeptOnlyWhereAsked();
+    void alikeTextBoxesShareTheSurfaceLook();
     void missingFacesGetStandIns_data();
     void missingFacesGetStandIns();
 };
@@ -214,6 +228,45 @@ void TestFormBuilder::selectionKeptOnlyWhereAsked()
     }
     QVERIFY(!plain->hasSelectedText());
     QCOMPARE(keeping->selectedText(), QStringLiteral("42"));
+}
+
+void TestFormBuilder::alikeTextBoxesShareTheSurfaceLook()
+{
+    // The alike cells hold no palette or font of their own, yet every box shows its own look.
+    // A selection shown apart without the focus tells the kept one from the other.
+    const QPalette before = QApplication::palette();
+    QPalette distinct = before;
+    distinct.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0x80, 0x80, 0x80));
+    QApplication::setPalette(distinct);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QWidget surface;
+    build(&surface, kCells);
+    const QPalette app = QApplication::palette("QLineEdit");
+    QVERIFY(app.color(QPalette::Active, QPalette::Highlight) !=
+            app.color(QPalette::Inactive, QPalette::Highlight));
+    const QColor orange(0xFF, 0x80, 0x00);
+    for (int n = 1; n <= 4; ++n) {
+        auto *cell = control<TextBox>(&surface, "Text1", n);
+        QCOMPARE(cell->palette().color(QPalette::Base), orange);
+        QCOMPARE(cell->palette().color(QPalette::Text), app.color(QPalette::Text));
+        QCOMPARE(cell->font(), font({"Wide Latin", 15}));
+        QCOMPARE(cell->keepsSelection(), n > 1);
+        const QPalette::ColorGroup shown = n > 1 ? QPalette::Active : QPalette::Inactive;
+        QCOMPARE(cell->palette().color(QPalette::Inactive, QPalette::Highlight),
+                 app.color(shown, QPalette::Highlight));
+        QCOMPARE(cell->testAttribute(Qt::WA_SetPalette), n == 1);
+        QCOMPARE(cell->testAttribute(Qt::WA_SetFont), false);
+    }
+    auto *other = control<TextBox>(&surface, "Text2");
+    QVERIFY(other->testAttribute(Qt::WA_SetPalette));
+    QVERIFY(other->testAttribute(Qt::WA_SetFont));
+    QCOMPARE(other->palette().color(QPalette::Base), app.color(QPalette::Base));
+    QCOMPARE(other->palette().color(QPalette::Text), QColor(0x00, 0x00, 0xFF));
+    QCOMPARE(other->palette().color(QPalette::Inactive, QPalette::Highlight),
+             app.color(QPalette::Inactive, QPalette::Highlight));
+    QCOMPARE(other->font(), defaultFont());
+    // The button keeps the window's default font, whatever its surface gives the cells.
+    QCOMPARE(control<QPushButton>(&surface, "Command1")->font(), defaultFont());
 }
 
 void TestFormBuilder::missingFacesGetStandIns_data()
