@@ -1,5 +1,6 @@
 #include "app/desktop.h"
 #include "app/firstpaint.h"
+#include "app/heap.h"
 #include "app/programicon.h"
 #include "app/windows.h"
 #include "common/appinfo.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     // The program's own end rule replaces Qt's last-window rule.
     QApplication::setQuitOnLastWindowClosed(false);
     novantara::forms::applyLook(app);
+    novantara::app::keepHeapLean(app);
     novantara::app::joinDesktop(app);
 
     novantara::WindowSet windows;
