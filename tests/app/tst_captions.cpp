@@ -1,0 +1,99 @@
+#include "forms/look.h"
+#include "forms/widgets.h"
+#include "info/frmabout.h"
+#include "screens/board/form2.h"
+#include "screens/draw/form1.h"
+#include "screens/sequence/form3.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+using novantara::forms::FormButton;
+
+namespace {
+
+using Make = std::function<std::unique_ptr<QWidget>()>;
+
+// The pixels where two pictures of the same size differ.
+QRect differing(const QImage &a, const QImage &b)
+{
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QImage picture(QWidget *w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Make)
+
+class TestCaptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { novantara::forms::applyLook(*qApp); }
+
+    void captionsStayInsideTheFocusRectangle_data();
+    void captionsStayInsideTheFocusRectangle();
+};
+
+void TestCaptions::captionsStayInsideTheFocusRectangle_data()
+{
+    QTest::addColumn<Make>("make");
+    QTest::newRow("draw screen") << Make([] { return std::make_unique<novantara::Form1>(); });
+    QTest::newRow("board") << Make([] { return std::make_unique<novantara::Form2>(); });
+    QTest::newRow("sequence") << Make([] { return std::make_unique<novantara::Form3>(); });
+    QTest::newRow("about") << Make([] { return std::make_unique<novantara::FrmAbout>(); });
+}
+
+void TestCaptions::captionsStayInsideTheFocusRectangle()
+{
+    // What a button paints for its caption, told apart by painting it once without one, lies
+    // inside its focus rectangle and clear of the dotted line, up and pressed.
+    QFETCH(Make, make);
+    const std::unique_ptr<QWidget> window = make();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QList<FormButton *> buttons = window->findChildren<FormButton *>();
+    QVERIFY(!buttons.isEmpty());
+    for (FormButton *button : buttons) {
+        const QString caption = button->text();
+        const QRect inside = button->focusRect().adjusted(1, 1, -1, -1);
+        for (const bool down : {false, true}) {
+            button->setDown(down);
+            const QImage with = picture(button);
+            button->setText(QString());
+            const QImage without = picture(button);
+            button->setText(caption);
+            button->setDown(false);
+            const QRect ink = differing(with, without);
+            QVERIFY2(!ink.isEmpty(), qPrintable(caption));
+            QVERIFY2(inside.contains(ink),
+                     qPrintable(QStringLiteral("\"%1\"%2: caption at %3,%4 %5x%6, focus inside "
+                                               "%7,%8 %9x%10")
+                                    .arg(caption, down ? QStringLiteral(" pressed") : QString())
+                                    .arg(ink.x())
+                                    .arg(ink.y())
+                                    .arg(ink.width())
+                                    .arg(ink.height())
+                                    .arg(inside.x())
+                                    .arg(inside.y())
+                                    .arg(inside.width())
+                                    .arg(inside.height())));
+        }
+    }
+}
+
+QTEST_MAIN(TestCaptions)
+#include "tst_captions.moc"
