@@ -16,7 +16,7 @@ packages=(
   # the Windows side of the About window's launcher
   g++-mingw-w64-x86-64 wine64
   # packaging
-  dpkg-dev file desktop-file-utils
+  dpkg-dev file desktop-file-utils lintian appstream
 )
 
 missing=()

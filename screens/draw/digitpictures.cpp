@@ -179,6 +179,16 @@ const char *decode(Decoder *decoder, const QByteArray *data, QImage *image)
     return nullptr;
 }
 
+// The executable's folder when immagini is beside it, as in the build tree; otherwise where an
+// install puts the pictures, a path the build fixes relative to the program.
+QString programPictures()
+{
+    const QDir program(QCoreApplication::applicationDirPath());
+    if (program.exists(QStringLiteral("immagini")))
+        return program.path();
+    return QDir::cleanPath(program.filePath(QStringLiteral(NOVANTARA_DATA_FROM_PROGRAM)));
+}
+
 } // namespace
 
 DigitPictures::DigitPictures(QSize size, QString besideProgram)
@@ -284,9 +294,8 @@ int DigitPictures::scaleFor(qreal devicePixelRatio)
 QImage DigitPictures::load(int digit, qreal devicePixelRatio) const
 {
     const int scale = scaleFor(devicePixelRatio);
-    // Started from another folder: the pictures installed beside the program come second.
-    const QString folder =
-        besideProgram_.isEmpty() ? QCoreApplication::applicationDirPath() : besideProgram_;
+    // Started from another folder: the pictures that came with the program come second.
+    const QString folder = besideProgram_.isEmpty() ? programPictures() : besideProgram_;
     const QString relative = relativePath(digit);
     struct Candidate
     {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Reads the ten digit pictures from disk on every request; nothing is kept between draws.
-// A picture that cannot be read is looked for beside the executable, and failing that the
+// A picture that cannot be read is looked for with the program's own, and failing that the
 // digit is drawn in large type, so a damaged install never stops a game.
 //
 // The folder is anyone's to change, so a file costs a draw a bounded, small amount of work or
@@ -19,7 +19,7 @@ class DigitPictures
 {
 public:
     // `size` is the inside of the picture box, the size of a drawn stand-in; `besideProgram`
-    // is the second place to look, the executable's folder unless given.
+    // is the second place to look, the program's pictures folder unless given.
     explicit DigitPictures(QSize size, QString besideProgram = {});
 
     // The pictures are 165 x 251 and their high-density variants up to three times that.

@@ -5,7 +5,7 @@ Each run starts its own Xvfb and openbox, then drives the program with real key
 presses, mouse clicks and window-manager closes, and judges what is on the screen
 from the X window tree and from the pixels of the windows.
 
-Usage: e2e_novantara.py --program PATH [--artifacts DIR] [unittest arguments]
+Usage: e2e_novantara.py --program PATH [--cwd DIR] [--artifacts DIR] [unittest arguments]
 """
 
 import argparse
@@ -24,6 +24,7 @@ import xsession  # noqa: E402
 from xsession import stop_group  # noqa: E402
 
 PROGRAM = None
+CWD = None  # the program's working directory; its own folder unless given
 ARTIFACTS = None
 
 DRAW = "Novantara 2003 by Rimaz - Schermata Estrazione"
@@ -173,7 +174,7 @@ class ProgramCase(unittest.TestCase):
     def start_program(self):
         stop_group(self.proc)
         env = dict(self.x.env, QT_QPA_PLATFORM="xcb")
-        self.proc = subprocess.Popen([PROGRAM], cwd=os.path.dirname(PROGRAM), env=env,
+        self.proc = subprocess.Popen([PROGRAM], cwd=CWD or os.path.dirname(PROGRAM), env=env,
                                      stdout=self.log, stderr=subprocess.STDOUT,
                                      start_new_session=True)
         self.addCleanup(stop_group, self.proc)
@@ -387,13 +388,32 @@ class Splash(ProgramCase):
                 self.main_window(DRAW)
 
 
+class Pictures(ProgramCase):
+    """Run from a folder without immagini, as an installed program is: the pictures that came
+    with it must show, not the drawn stand-ins."""
+
+    def test_draws_show_the_program_pictures(self):
+        self.wait_splash()
+        self.x.key("space")
+        draw = self.main_window(DRAW, DrawScreen)
+        wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw.win))
+        for _ in range(3):
+            draw.draw_with(lambda: self.x.key("space"))
+        self.assertFalse(draw.blank(UNITS_PICTURE, 4), "no units picture after three draws")
+        with open(self.log.name, "rb") as log:  # own offset: the program shares self.log's
+            output = log.read().decode("utf-8", "replace")
+        self.assertNotIn("non leggibile", output, "a digit picture was not found")
+
+
 def main():
-    global PROGRAM, ARTIFACTS
+    global PROGRAM, CWD, ARTIFACTS
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--program", required=True)
+    parser.add_argument("--cwd")
     parser.add_argument("--artifacts")
     args, rest = parser.parse_known_args()
     PROGRAM = os.path.abspath(args.program)
+    CWD = args.cwd
     ARTIFACTS = args.artifacts
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

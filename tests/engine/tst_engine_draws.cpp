@@ -47,6 +47,8 @@ private slots:
     void argomentiErrati_data();
     void argomentiErrati();
     void grezzoFinoAChiusura();
+    void aiuto_data();
+    void aiuto();
 };
 
 void TestDraws::partite_data()
@@ -98,6 +100,8 @@ void TestDraws::argomentiErrati_data()
     QTest::newRow("games troppo grande") << QStringList{"games", "99999999999999999999999"};
     QTest::newRow("games di troppo") << QStringList{"games", "3", "4"};
     QTest::newRow("raw con argomento") << QStringList{"raw", "8"};
+    QTest::newRow("help con argomento") << QStringList{"--help", "games"};
+    QTest::newRow("opzione sconosciuta") << QStringList{"--aiuto"};
 }
 
 void TestDraws::argomentiErrati()
@@ -133,6 +137,27 @@ void TestDraws::grezzoFinoAChiusura()
         valori.insert(v);
     }
     QCOMPARE(valori.size(), std::size_t{1000});
+}
+
+void TestDraws::aiuto_data()
+{
+    QTest::addColumn<QString>("opzione");
+    QTest::newRow("--help") << QStringLiteral("--help");
+    QTest::newRow("-h") << QStringLiteral("-h");
+}
+
+void TestDraws::aiuto()
+{
+    // Asked for, the help goes to stdout with status 0 and names both commands.
+    QFETCH(QString, opzione);
+    const Esito esito = esegui(NOVANTARA_DRAWS, {opzione});
+    QCOMPARE(esito.stato, QProcess::NormalExit);
+    QCOMPARE(esito.codice, 0);
+    QCOMPARE(esito.errori, QByteArray());
+    QVERIFY2(esito.uscita.startsWith("uso: novantara-draws games N\n"), esito.uscita.constData());
+    QVERIFY(esito.uscita.contains("\n  games N "));
+    QVERIFY(esito.uscita.contains("\n  raw "));
+    QVERIFY(esito.uscita.endsWith('\n'));
 }
 
 QTEST_GUILESS_MAIN(TestDraws)

@@ -1,44 +1,62 @@
 #!/bin/sh
-# Builds the Debian package from the build tree and checks its files and its control fields.
-# Usage: install_deb.sh CPACK DPKG_DEB BUILD_DIR BINDIR PROGRAMDIR DATADIR VERSION
+# Builds the Debian package from the build tree and checks its files, its documents, its
+# binaries and its control fields.
+# Usage: install_deb.sh CPACK BUILD_DIR DIRS_FILE
 set -u
-cpack=$1 dpkg_deb=$2 build=$3 bindir=$4 progdir=$5 datadir=$6 version=$7
+cpack=$1 build=$2
+dirs_file=$3
 . "$(dirname -- "$0")/layout.sh"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp" >"$tmp/cpack.log" 2>&1 || {
-    cat "$tmp/cpack.log" >&2
-    echo "FAIL: cpack failed" >&2
-    exit 1
-}
-set -- "$tmp"/*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || { echo "FAIL: cpack made no single .deb: $*" >&2; exit 1; }
-deb=$1
+deb=$(build_deb "$cpack" "$build" "$tmp") || exit 1
 echo "package: $(basename "$deb")"
 
 # Paths as dpkg-deb lists them, without the leading "." and without directories.
 "$dpkg_deb" -c "$deb" >"$tmp/contents" || { echo "FAIL: dpkg-deb -c failed" >&2; exit 1; }
 awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $1, $2, $6 }' "$tmp/contents" >"$tmp/files"
-for f in $(expected_files "$bindir" "$progdir" "$datadir"); do
+for f in $(expected_files); do
     grep -q " /usr/$f\$" "$tmp/files" || fail "package lacks /usr/$f"
 done
-for f in "$bindir/novantara" "$progdir/novantara"; do
+for f in "$bindir/novantara" "$bindir/novantara-draws" "$progdir/novantara"; do
     grep -qx -- "-rwxr-xr-x root/root /usr/$f" "$tmp/files" || fail "/usr/$f is not root's and executable"
 done
 # Anything outside the program's own places would clash with other packages.
 awk '{ print $3 }' "$tmp/files" | grep -v \
     -e "^/usr/$bindir/novantara\$" \
+    -e "^/usr/$bindir/novantara-draws\$" \
     -e "^/usr/$progdir/" \
+    -e "^/usr/$picdir/" \
     -e "^/usr/$datadir/applications/novantara\.desktop\$" \
     -e "^/usr/$datadir/icons/hicolor/[0-9]*x[0-9]*/apps/novantara\.png\$" \
-    -e "^/usr/$datadir/doc/novantara/" >"$tmp/stray"
+    -e "^/usr/$metainfo\$" \
+    -e "^/usr/$mandir/man6/novantara\(-draws\)\?\.6\.gz\$" \
+    -e "^/usr/$datadir/lintian/overrides/novantara\$" \
+    -e "^/usr/$docdir/" >"$tmp/stray"
 [ -s "$tmp/stray" ] && fail "files outside the program's places: $(tr '\n' ' ' <"$tmp/stray")"
 echo "files: $(wc -l <"$tmp/files")"
 
+# The documents as they come out of the package.
+"$dpkg_deb" -x "$deb" "$tmp/root" || { echo "FAIL: dpkg-deb -x failed" >&2; exit 1; }
+check_documents "$tmp/root/usr"
+
+# Binaries: stripped of symbols, debug information and the build's notes, and hardened
+# (position independent, read-only relocations resolved at start-up).
+for f in "$progdir/novantara" "$bindir/novantara-draws"; do
+    elf="$tmp/root/usr/$f"
+    sections=$(readelf -SW "$elf" | awk '$1 ~ /^\[/ { sub(/^\[ *[0-9]+\] */, ""); print $1 }')
+    for s in .symtab .debug_info .comment; do
+        printf '%s\n' "$sections" | grep -qx -- "$s" && fail "/usr/$f keeps its $s section"
+    done
+    readelf -hW "$elf" | grep -q 'Type: *DYN' || fail "/usr/$f is not position independent"
+    readelf -lW "$elf" | grep -q GNU_RELRO || fail "/usr/$f has no RELRO segment"
+    readelf -dW "$elf" | grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' || fail "/usr/$f is not BIND_NOW"
+    readelf -W --dyn-syms "$elf" | grep -q __stack_chk_fail || fail "/usr/$f has no stack protector"
+done
+
 field() { "$dpkg_deb" -f "$deb" "$1"; }
 [ "$(field Package)" = novantara ] || fail "Package is '$(field Package)'"
-[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+[ "$(field Version)" = "$deb_version" ] || fail "Version is '$(field Version)', not $deb_version"
 [ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 depends=$(field Depends)

@@ -1,9 +1,11 @@
 #!/bin/sh
-# Installs the build into a fresh prefix and checks what a desktop needs from it,
-# including that the launcher really starts the program from the program's folder.
-# Usage: install_layout.sh CMAKE BUILD_DIR BINDIR PROGRAMDIR DATADIR [DESKTOP_FILE_VALIDATE]
+# Installs the build into a fresh prefix and checks what a desktop needs from it: the files and
+# documents, that the launcher really starts the program in its pictures' folder, and that the
+# program started from anywhere else shows the installed pictures.
+# Usage: install_layout.sh CMAKE BUILD_DIR DIRS_FILE PYTHON E2E_SCRIPT
 set -u
-cmake=$1 build=$2 bindir=$3 progdir=$4 datadir=$5 validate=${6:-}
+cmake=$1 build=$2 python=$4 e2e=$5
+dirs_file=$3
 . "$(dirname -- "$0")/layout.sh"
 
 tmp=$(mktemp -d)
@@ -17,7 +19,7 @@ prefix="$tmp/install root"
     exit 1
 }
 
-for f in $(expected_files "$bindir" "$progdir" "$datadir"); do
+for f in $(expected_files); do
     [ -f "$prefix/$f" ] || fail "missing $f"
 done
 
@@ -27,6 +29,9 @@ done
 [ -x "$prefix/$progdir/novantara" ] || fail "$progdir/novantara is not executable"
 head -n 1 "$prefix/$bindir/novantara" | grep -qx '#!/bin/sh' || fail "$bindir/novantara is not the launcher"
 [ -x "$prefix/$bindir/novantara" ] || fail "$bindir/novantara is not executable"
+"$prefix/$bindir/novantara-draws" games 1 | wc -w | grep -qx 90 ||
+    fail "$bindir/novantara-draws does not write a game"
+check_documents "$prefix"
 
 # Icons: a PNG signature, then IHDR with width and height of the folder's size.
 for s in $icon_sizes; do
@@ -48,19 +53,19 @@ if [ -f "$desktop" ]; then
         grep -qxF "$kv" "$tmp/entry" || fail "desktop entry lacks $kv"
     done
     grep -qx 'Comment=.*tombola.*' "$tmp/entry" || fail "desktop entry lacks the Italian Comment"
-    if [ -n "$validate" ]; then
-        "$validate" "$desktop" >&2 || fail "desktop-file-validate rejects the entry"
+    if [ -n "$desktop_file_validate" ]; then
+        "$desktop_file_validate" "$desktop" >&2 || fail "desktop-file-validate rejects the entry"
     else
-        echo "note: desktop-file-validate not found, entry checked by keys only" >&2
+        fail "desktop-file-validate not found (package desktop-file-utils)"
     fi
 fi
 
 # Start the launcher from elsewhere and look at the running program: its executable,
-# its working directory, and that it is still up after 2 s.
+# its working directory (the folder that holds immagini), and that it is still up after 2 s.
 mkdir "$tmp/elsewhere"
 ln -s "$prefix/$bindir/novantara" "$tmp/elsewhere/linked-launcher"
 want_exe=$(readlink -f -- "$prefix/$progdir/novantara")
-want_cwd=$(readlink -f -- "$prefix/$progdir")
+want_cwd=$(readlink -f -- "$prefix/$picdir")
 run_launcher() { # how, command...
     how=$1; shift
     # A session of its own, so whatever a faulty launcher leaves behind is ended with it.
@@ -85,6 +90,17 @@ run_launcher() { # how, command...
 }
 run_launcher "from PATH" env PATH="$prefix/$bindir:$PATH" novantara
 run_launcher "through a symlink" ./linked-launcher
+
+# The program itself, started from a folder without pictures, draws with the installed ones.
+if [ -n "$python" ]; then
+    "$python" "$e2e" --program "$prefix/$progdir/novantara" --cwd "$tmp/elsewhere" Pictures \
+        >"$tmp/e2e.log" 2>&1 || {
+        cat "$tmp/e2e.log" >&2
+        fail "the installed program started elsewhere does not show the installed pictures"
+    }
+else
+    fail "no python3 with python3-xlib for the run under X"
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "install layout OK under $prefix"

@@ -1,6 +1,7 @@
 // novantara-draws: material for auditing the draws with outside tools.
 //   games N   N complete games, one line each: the 90 numbers in draw order
 //   raw       the generator's 64-bit value of every attempt, little-endian, until stdout closes
+//   --help    what the two do, on stdout
 
 #include "engine/generatore.h"
 #include "engine/partita.h"
@@ -151,6 +152,25 @@ int uso()
     return kUsoErrato;
 }
 
+int aiuto()
+{
+    std::fputs("uso: novantara-draws games N\n"
+               "     novantara-draws raw\n"
+               "\n"
+               "Materiale per verificare le estrazioni di Novantara con strumenti esterni,\n"
+               "dallo stesso motore e dallo stesso generatore del programma.\n"
+               "\n"
+               "  games N  N partite complete, una per riga: i 90 numeri nell'ordine\n"
+               "           di estrazione, separati da uno spazio\n"
+               "  raw      il valore a 64 bit del generatore per ogni tentativo, in binario\n"
+               "           little-endian, finché chi legge non chiude l'uscita\n"
+               "  --help   questo aiuto\n"
+               "\n"
+               "Esempio: novantara-draws raw | dieharder -a -g 200\n",
+               stdout);
+    return std::fflush(stdout) == 0 ? 0 : kErroreScrittura;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -166,6 +186,9 @@ int main(int argc, char **argv)
     }
     if (argc == 2 && comando == "raw") {
         return grezzo();
+    }
+    if (argc == 2 && (comando == "--help" || comando == "-h")) {
+        return aiuto();
     }
     return uso();
 }
