@@ -1,7 +1,9 @@
 # Release builds are hardened as Debian builds its packages: the flags dpkg-buildflags gives
 # with every hardening feature on (fortify, stack protector, PIE, RELRO, BINDNOW). Debug and
 # sanitizer builds stay as they are; so do cross builds, whose compiler is not Debian's own.
+# NOVANTARA_HARDENED tells the package tests which kind of build they judge.
 set(NOVANTARA_HARDENING_TYPES Release RelWithDebInfo MinSizeRel)
+set(NOVANTARA_HARDENED OFF)
 if(CMAKE_BUILD_TYPE IN_LIST NOVANTARA_HARDENING_TYPES AND NOT NOVANTARA_SANITIZE
    AND NOT CMAKE_CROSSCOMPILING)
   find_program(NOVANTARA_DPKG_BUILDFLAGS dpkg-buildflags)
@@ -25,6 +27,7 @@ if(CMAKE_BUILD_TYPE IN_LIST NOVANTARA_HARDENING_TYPES AND NOT NOVANTARA_SANITIZE
       string(JOIN " " shown ${flags})
       message(STATUS "Hardening ${kind}: ${shown}")
     endforeach()
+    set(NOVANTARA_HARDENED ON)
   else()
     message(WARNING "dpkg-buildflags not found (package dpkg-dev): release build not hardened")
   endif()

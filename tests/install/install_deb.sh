@@ -40,14 +40,16 @@ echo "files: $(wc -l <"$tmp/files")"
 "$dpkg_deb" -x "$deb" "$tmp/root" || { echo "FAIL: dpkg-deb -x failed" >&2; exit 1; }
 check_documents "$tmp/root/usr"
 
-# Binaries: stripped of symbols, debug information and the build's notes, and hardened
-# (position independent, read-only relocations resolved at start-up).
+# Binaries: stripped of symbols, debug information and the build's notes, and in a release
+# build hardened (position independent, read-only relocations resolved at start-up).
+[ "$hardened" = ON ] || echo "note: not a hardened build, binaries checked for stripping only"
 for f in "$progdir/novantara" "$bindir/novantara-draws"; do
     elf="$tmp/root/usr/$f"
-    sections=$(readelf -SW "$elf" | awk '$1 ~ /^\[/ { sub(/^\[ *[0-9]+\] */, ""); print $1 }')
+    sections=$(readelf -SW "$elf" | awk '$1 ~ /^\[/ { sub(/^ *\[ *[0-9]+\] */, ""); print $1 }')
     for s in .symtab .debug_info .comment; do
         printf '%s\n' "$sections" | grep -qx -- "$s" && fail "/usr/$f keeps its $s section"
     done
+    [ "$hardened" = ON ] || continue
     readelf -hW "$elf" | grep -q 'Type: *DYN' || fail "/usr/$f is not position independent"
     readelf -lW "$elf" | grep -q GNU_RELRO || fail "/usr/$f has no RELRO segment"
     readelf -dW "$elf" | grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' || fail "/usr/$f is not BIND_NOW"
