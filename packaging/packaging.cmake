@@ -38,12 +38,17 @@ install(FILES ${pkg_out}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 file(CONFIGURE OUTPUT ${pkg_out}/changelog.Debian CONTENT "${NOVANTARA_DEBIAN_CHANGELOG}")
 configure_file(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${pkg_out}/changelog COPYONLY)
 set(pkg_man ${pkg_out}/man)
-configure_file(${pkg_src}/man/novantara.6.in ${pkg_man}/novantara.6 @ONLY)
-configure_file(${pkg_src}/man/novantara-draws.6.in ${pkg_man}/novantara-draws.6 @ONLY)
+# Manual pages in English, and in Italian like the program itself.
+set(man_pages)
+foreach(lang . it)
+  foreach(page novantara novantara-draws)
+    configure_file(${pkg_src}/man/${lang}/${page}.6.in ${pkg_man}/${lang}/${page}.6 @ONLY)
+    list(APPEND man_pages ${pkg_man}/${lang}/${page}.6)
+  endforeach()
+endforeach()
 find_program(NOVANTARA_GZIP gzip REQUIRED)
 set(compressed)
-foreach(doc ${pkg_out}/changelog.Debian ${pkg_out}/changelog
-            ${pkg_man}/novantara.6 ${pkg_man}/novantara-draws.6)
+foreach(doc ${pkg_out}/changelog.Debian ${pkg_out}/changelog ${man_pages})
   add_custom_command(OUTPUT ${doc}.gz
     COMMAND ${NOVANTARA_GZIP} -9nkf ${doc}
     DEPENDS ${doc}
@@ -55,6 +60,8 @@ install(FILES ${pkg_out}/changelog.Debian.gz ${pkg_out}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${pkg_man}/novantara.6.gz ${pkg_man}/novantara-draws.6.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${pkg_man}/it/novantara.6.gz ${pkg_man}/it/novantara-draws.6.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/it/man6)
 install(FILES ${pkg_src}/lintian-overrides RENAME novantara
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 

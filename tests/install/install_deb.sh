@@ -30,7 +30,7 @@ awk '{ print $3 }' "$tmp/files" | grep -v \
     -e "^/usr/$datadir/applications/novantara\.desktop\$" \
     -e "^/usr/$datadir/icons/hicolor/[0-9]*x[0-9]*/apps/novantara\.png\$" \
     -e "^/usr/$metainfo\$" \
-    -e "^/usr/$mandir/man6/novantara\(-draws\)\?\.6\.gz\$" \
+    -e "^/usr/$mandir/\(it/\)\?man6/novantara\(-draws\)\?\.6\.gz\$" \
     -e "^/usr/$datadir/lintian/overrides/novantara\$" \
     -e "^/usr/$docdir/" >"$tmp/stray"
 [ -s "$tmp/stray" ] && fail "files outside the program's places: $(tr '\n' ' ' <"$tmp/stray")"

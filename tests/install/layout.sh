@@ -8,7 +8,8 @@ if [ "$(echo $digits | wc -w)" -ne 10 ]; then
 fi
 icon_sizes="16 32 48 128 256"
 metainfo="$datadir/metainfo/$appstream_id.metainfo.xml"
-man_pages="$mandir/man6/novantara.6.gz $mandir/man6/novantara-draws.6.gz"
+man_pages="$mandir/man6/novantara.6.gz $mandir/man6/novantara-draws.6.gz
+           $mandir/it/man6/novantara.6.gz $mandir/it/man6/novantara-draws.6.gz"
 docs="$docdir/copyright $docdir/changelog.gz $docdir/changelog.Debian.gz"
 
 expected_files() {
