@@ -1,5 +1,7 @@
 #include "app/windows.h"
 
+#include "engine/partita.h"
+#include "engine/sorgente.h"
 #include "info/frmabout.h"
 #include "info/frmsplash.h"
 #include "screens/board/form2.h"
@@ -31,7 +33,10 @@ void present(QWidget &window)
 
 } // namespace
 
-WindowSet::WindowSet(QObject *parent) : QObject(parent)
+WindowSet::WindowSet(QObject *parent) : WindowSet(nullptr, parent) {}
+
+WindowSet::WindowSet(std::unique_ptr<engine::Sorgente> source, QObject *parent)
+    : QObject(parent), source_(std::move(source))
 {
     Q_ASSERT_X(!theSet, "WindowSet", "one window set at a time");
     theSet = this;
@@ -52,11 +57,12 @@ WindowSet &WindowSet::current()
     return *theSet;
 }
 
-// The one instance behind an accessor: made on first use, hidden, wired by `wire`.
-template <class W, class Wire> W &WindowSet::instance(QPointer<W> &slot, Wire wire)
+// The one instance behind an accessor: made by `make` on first use, hidden, wired by `wire`.
+template <class W, class Make, class Wire>
+W &WindowSet::instance(QPointer<W> &slot, Make make, Wire wire)
 {
     if (!slot) {
-        auto *window = new W();
+        W *window = make();
         // The program's own end rule decides; Qt's last-window rule stays out of it.
         window->setAttribute(Qt::WA_QuitOnClose, false);
         slot = window;
@@ -68,7 +74,12 @@ template <class W, class Wire> W &WindowSet::instance(QPointer<W> &slot, Wire wi
 
 novantara::Form1 &WindowSet::form1()
 {
-    return instance(form1_, [this](novantara::Form1 *form) {
+    const auto make = [this] {
+        if (!source_)
+            return new novantara::Form1();
+        return new novantara::Form1(std::make_unique<engine::Partita>(std::move(source_)));
+    };
+    return instance(form1_, make, [this](novantara::Form1 *form) {
         // The number goes to the cells while the draw command runs, in its order of steps.
         connect(form, &Form1::boardCell, this,
                 [this](int n, const QString &text) { form2().setCell(n, text); });
@@ -82,30 +93,37 @@ novantara::Form1 &WindowSet::form1()
 
 novantara::Form2 &WindowSet::form2()
 {
-    return instance(form2_, [this](forms::MainForm *form) {
-        connect(form, &forms::MainForm::switchRequested, this, &WindowSet::switchTo);
-        connect(form, &forms::MainForm::aboutRequested, this, &WindowSet::showAbout);
-    });
+    return instance(
+        form2_, [] { return new novantara::Form2(); },
+        [this](forms::MainForm *form) {
+            connect(form, &forms::MainForm::switchRequested, this, &WindowSet::switchTo);
+            connect(form, &forms::MainForm::aboutRequested, this, &WindowSet::showAbout);
+        });
 }
 
 novantara::Form3 &WindowSet::form3()
 {
-    return instance(form3_, [this](forms::MainForm *form) {
-        connect(form, &forms::MainForm::switchRequested, this, &WindowSet::switchTo);
-        connect(form, &forms::MainForm::aboutRequested, this, &WindowSet::showAbout);
-    });
+    return instance(
+        form3_, [] { return new novantara::Form3(); },
+        [this](forms::MainForm *form) {
+            connect(form, &forms::MainForm::switchRequested, this, &WindowSet::switchTo);
+            connect(form, &forms::MainForm::aboutRequested, this, &WindowSet::showAbout);
+        });
 }
 
 FrmAbout &WindowSet::about()
 {
-    return instance(about_, [](FrmAbout *) {});
+    return instance(
+        about_, [] { return new FrmAbout(); }, [](FrmAbout *) {});
 }
 
 FrmSplash &WindowSet::splash()
 {
-    return instance(splash_, [this](FrmSplash *splash) {
-        connect(splash, &FrmSplash::dismissed, this, &WindowSet::dismissSplash);
-    });
+    return instance(
+        splash_, [] { return new FrmSplash(); },
+        [this](FrmSplash *splash) {
+            connect(splash, &FrmSplash::dismissed, this, &WindowSet::dismissSplash);
+        });
 }
 
 void WindowSet::watch(QWidget *window)

@@ -18,8 +18,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 namespace novantara {
+
+namespace engine {
+class Sorgente;
+}
 
 class Form1;
 class Form2;
@@ -33,6 +38,9 @@ class WindowSet : public QObject
 public:
     // The program's window set from now on; there is one at a time.
     explicit WindowSet(QObject *parent = nullptr);
+    // The same, with the draw screen's game drawing from `source` instead of the system's
+    // generator, so that a run can be played again exactly.
+    explicit WindowSet(std::unique_ptr<engine::Sorgente> source, QObject *parent = nullptr);
     // Destroys every window that is left.
     ~WindowSet() override;
 
@@ -69,7 +77,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    template <class W, class Wire> W &instance(QPointer<W> &slot, Wire wire);
+    template <class W, class Make, class Wire> W &instance(QPointer<W> &slot, Make make, Wire wire);
     void watch(QWidget *window);
     void scheduleEndCheck();
     void checkEnd();
@@ -79,6 +87,7 @@ private:
     QPointer<novantara::Form3> form3_;
     QPointer<FrmAbout> about_;
     QPointer<FrmSplash> splash_;
+    std::unique_ptr<engine::Sorgente> source_; // until the draw screen takes it
     bool ending_ = false;
     bool checkPending_ = false;
 };

@@ -2,9 +2,8 @@
 // can do on the real windows, each from start-up to an end or a cut-off, with everything that
 // must hold checked after every action.
 //
-// The seed fixes the operator's actions; the numbers come from the program's own generator, so
-// a replay repeats the actions exactly while the draws differ. A failure prints the seed of
-// its sequence and the actions up to it.
+// The seed fixes the operator's actions and the numbers drawn, so a replay of a seed is the same
+// run. A failure prints the seed of its sequence and the actions up to it.
 //
 //   NOVANTARA_MODEL_SEED=n       first sequence's seed (sequence i uses n + i)
 //   NOVANTARA_MODEL_SEQUENCES=n  how many sequences
@@ -19,6 +18,7 @@
 #include "screens/draw/digitpictures.h"
 #include "screens/draw/form1.h"
 #include "screens/sequence/form3.h"
+#include "support/scripted.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +36,7 @@ using novantara::DigitPictures;
 using novantara::Screen;
 using novantara::WindowSet;
 using novantara::forms::PictureBox;
+using novantara::testing::ScriptedGeneratore;
 
 namespace {
 
@@ -96,7 +97,9 @@ void betweenActions()
 class Operator
 {
 public:
-    Operator(quint64 seed, const std::array<QImage, 10> &digits) : random_(seed), digits_(digits) {}
+    Operator(quint64 seed, const std::array<QImage, 10> &digits)
+        : random_(seed), seed_(seed), digits_(digits)
+    {}
 
     // Plays one run of the program, from start-up to its end or a cut-off: mostly a few
     // actions, and now and then a caller who mostly draws, long enough to fill a game and
@@ -105,7 +108,9 @@ public:
     {
         caller_ = roll(40) == 0;
         const int actions = caller_ ? longest : 1 + roll(16);
-        WindowSet set; // the program's windows for this run, gone with it
+        // The program's windows for this run, gone with it; the draws follow the seed too, so
+        // a replay of the seed is the same run.
+        WindowSet set(ScriptedGeneratore::seeded(seed_));
         set_ = &set;
         set.start();
         betweenActions();
@@ -387,6 +392,7 @@ private:
     }
 
     std::mt19937_64 random_;
+    quint64 seed_;
     WindowSet *set_ = nullptr;
     bool caller_ = false;
     bool full_ = false;

@@ -45,6 +45,14 @@ public:
         return generatore;
     }
 
+    // No script: the fixed stream from its own starting point, one game per seed.
+    static std::unique_ptr<ScriptedGeneratore> seeded(std::uint64_t seed)
+    {
+        auto generatore = std::make_unique<ScriptedGeneratore>();
+        generatore->state_ = seed;
+        return generatore;
+    }
+
     void push(int candidate) { script_.push_back(rawValueFor(candidate)); }
 
     std::uint64_t prossimo() override
