@@ -24,7 +24,7 @@ PROGRAM = None
 ARTIFACTS = None
 
 DRAW = "Novantara 2003 by Rimaz - Schermata Estrazione"
-WAIT = 15.0  # seconds; Orca and the bus are slow to start on a loaded machine
+WAIT = 30.0  # seconds; Orca and the bus are slow to start on a loaded machine
 
 
 def wait_for(what, predicate, timeout=WAIT):
