@@ -24,8 +24,10 @@ Memory is VmRSS (and Pss) of the process once it has gone quiet: for the program
 splash is dismissed and a full game of 90 numbers drawn, for the bare windows after they are
 shown.
 
-Usage: startup.py --program PATH --bare PATH [--runs N]
+Usage: startup.py --program PATH [--program PATH ...] --bare PATH [--runs N]
 The bare executable is run as is for the label and with --no-text for the window without text.
+Several programs (two builds, say) are measured interleaved in the same session, each against
+the same bare windows.
 Prints figures and ratios; exits 0 whatever they are, non-zero only when something could not
 be measured.
 """
@@ -77,6 +79,7 @@ POLL = 0.002  # fallback check of the pixels when no damage event comes
 KEY_GAP = 0.01  # between synthetic key presses
 QUIET = 0.5  # no CPU time used for this long counts as idle
 CLK_TCK = os.sysconf("SC_CLK_TCK")
+PATHS = []  # the programs' paths, printed when there are several
 
 
 class Unmeasurable(Exception):
@@ -304,14 +307,15 @@ def painted(x, win, box, refs, key, proc, what):
 
 class Program:
     """One run of the program: first text, dismissal, first draw, memory after a full game.
-    Without refs the run records them (the warm-up)."""
+    The first run records the reference pixels (the warm-up)."""
 
-    label = "program"
-
-    def __init__(self, path):
+    def __init__(self, path, label):
         self.argv = [path]
+        self.label = label
+        self.refs = {}
 
-    def run(self, x, log, refs):
+    def run(self, x, log):
+        refs = self.refs
         warm = "splash text" not in refs
         x.drain()
         proc, t0 = spawn(x, self.argv, log)
@@ -376,12 +380,14 @@ class Bare:
     """One run of a bare window: first paint of its box, memory once shown."""
 
     def __init__(self, path, text):
+        self.refs = {}
         self.text = text
         self.label = "bare window, one label" if text else "bare window, no text"
         self.key = "bare text" if text else "bare background"
         self.argv = [path] if text else [path, "--no-text"]
 
-    def run(self, x, log, refs):
+    def run(self, x, log):
+        refs = self.refs
         x.drain()
         proc, t0 = spawn(x, self.argv, log)
         try:
@@ -418,53 +424,60 @@ def ratio_row(label, num, den, aim=None):
     return f"  {label:<36} {r:7.2f}{note}"
 
 
-def report(program, label, plain, runs):
+def report(programs, label, plain, runs):
     def col(results, key):
         return [r[key] for r in results]
 
     def mib(results, when, key):
         return [r[when][key] / 1024.0 for r in results]
 
+    def each(make):
+        return [line for name, results in programs for line in make(name, results)]
+
     lines = [
         f"{runs} runs of each, after 1 warm-up each, interleaved; times to pixels",
+        *(f"  {name}: {path}" for (name, _), path in zip(programs, PATHS)),
         "",
         "First text: process spawned -> text painted",
-        row("program (splash title)", col(program, "text_ms"), "ms", "{:.1f}"),
+        *each(lambda name, r: [row(f"{name} (splash title)", col(r, "text_ms"), "ms", "{:.1f}")]),
         row("bare window, one label", col(label, "text_ms"), "ms", "{:.1f}"),
         row("bare window, no text (painted)", col(plain, "text_ms"), "ms", "{:.1f}"),
-        ratio_row("ratio program/one label", col(program, "text_ms"), col(label, "text_ms"),
-                  START_AIM),
-        ratio_row("ratio program/no text", col(program, "text_ms"), col(plain, "text_ms")),
+        *each(lambda name, r: [
+            ratio_row(f"ratio {name}/one label", col(r, "text_ms"), col(label, "text_ms"),
+                      START_AIM),
+            ratio_row(f"ratio {name}/no text", col(r, "text_ms"), col(plain, "text_ms"))]),
         "  detail: first window mapped",
-        row("  program", col(program, "mapped_ms"), "ms", "{:.1f}"),
+        *each(lambda name, r: [row(f"  {name}", col(r, "mapped_ms"), "ms", "{:.1f}")]),
         row("  bare window, one label", col(label, "mapped_ms"), "ms", "{:.1f}"),
         row("  bare window, no text", col(plain, "mapped_ms"), "ms", "{:.1f}"),
         "",
-        "Response of the program, to pixels",
-        row("space on the splash -> draw screen", col(program, "dismiss_ms"), "ms", "{:.1f}",
-            f"      (aim < {RESPONSE_AIM_MS:.0f} ms)"),
-        row("first draw's click -> count shown", col(program, "draw_ms"), "ms", "{:.1f}",
-            f"      (aim < {RESPONSE_AIM_MS:.0f} ms)"),
+        "Response, to pixels",
+        *each(lambda name, r: [
+            row(f"{name}: space on the splash", col(r, "dismiss_ms"), "ms", "{:.1f}",
+                f"      (aim < {RESPONSE_AIM_MS:.0f} ms)"),
+            row(f"{name}: first draw's click", col(r, "draw_ms"), "ms", "{:.1f}",
+                f"      (aim < {RESPONSE_AIM_MS:.0f} ms)")]),
         "",
         f"Memory once idle: program after the splash is dismissed and {DRAWS} numbers drawn,",
         "bare windows after they are shown",
-        row("program VmRSS", mib(program, "idle", "VmRSS"), "MiB", "{:.1f}"),
+        *each(lambda name, r: [row(f"{name} VmRSS", mib(r, "idle", "VmRSS"), "MiB", "{:.1f}")]),
         row("bare window, one label VmRSS", mib(label, "idle", "VmRSS"), "MiB", "{:.1f}"),
         row("bare window, no text VmRSS", mib(plain, "idle", "VmRSS"), "MiB", "{:.1f}"),
-        ratio_row("ratio VmRSS program/one label", mib(program, "idle", "VmRSS"),
-                  mib(label, "idle", "VmRSS"), MEMORY_AIM),
-        ratio_row("ratio VmRSS program/no text", mib(program, "idle", "VmRSS"),
-                  mib(plain, "idle", "VmRSS")),
-        ratio_row("ratio Pss program/one label", mib(program, "idle", "Pss"),
-                  mib(label, "idle", "Pss")),
+        *each(lambda name, r: [
+            ratio_row(f"ratio VmRSS {name}/one label", mib(r, "idle", "VmRSS"),
+                      mib(label, "idle", "VmRSS"), MEMORY_AIM),
+            ratio_row(f"ratio VmRSS {name}/no text", mib(r, "idle", "VmRSS"),
+                      mib(plain, "idle", "VmRSS")),
+            ratio_row(f"ratio Pss {name}/one label", mib(r, "idle", "Pss"),
+                      mib(label, "idle", "Pss"))]),
         "",
         "Detail (medians, MiB)              VmRSS  RssAnon  RssFile  RssShmem      Pss",
     ]
-    for name, results, when in (("program, splash painted", program, "shown"),
-                                ("program, after the draws", program, "idle"),
-                                ("one label, painted", label, "shown"),
-                                ("one label, idle", label, "idle"),
-                                ("no text, idle", plain, "idle")):
+    table = [(f"{name}, splash painted", r, "shown") for name, r in programs]
+    table += [(f"{name}, after the draws", r, "idle") for name, r in programs]
+    table += [("one label, painted", label, "shown"), ("one label, idle", label, "idle"),
+              ("no text, idle", plain, "idle")]
+    for name, results, when in table:
         cols = [statistics.median(mib(results, when, k))
                 for k in ("VmRSS", "RssAnon", "RssFile", "RssShmem", "Pss")]
         lines.append(f"  {name:<31}" + "".join(f"{c:9.1f}" for c in cols))
@@ -473,15 +486,16 @@ def report(program, label, plain, runs):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--program", required=True, help="the program's executable")
+    parser.add_argument("--program", required=True, action="append",
+                        help="the program's executable; again for another build to compare")
     parser.add_argument("--bare", required=True, help="the bare window's executable")
     parser.add_argument("--runs", type=int, default=15, help="measured runs of each (15)")
     args = parser.parse_args()
     if args.runs < 1:
         parser.error("--runs must be at least 1")
-    program = os.path.abspath(args.program)
+    programs = [os.path.abspath(p) for p in args.program]
     bare = os.path.abspath(args.bare)
-    for path in (program, bare):
+    for path in programs + [bare]:
         if not os.access(path, os.X_OK):
             parser.error(f"{path} is not an executable file")
 
@@ -489,15 +503,19 @@ def main():
     try:
         x = Desktop()
         log = x.log("children.log")
-        kinds = (Program(program), Bare(bare, True), Bare(bare, False))
-        refs = {}
+        names = ["program"] if len(programs) == 1 else \
+            [f"program {chr(ord('A') + i)}" for i in range(len(programs))]
+        PATHS[:] = programs if len(programs) > 1 else []
+        kinds = [Program(p, n) for p, n in zip(programs, names)] + \
+            [Bare(bare, True), Bare(bare, False)]
         for kind in kinds:
-            kind.run(x, log, refs)
+            kind.run(x, log)
         results = {kind.label: [] for kind in kinds}
         for _ in range(args.runs):
             for kind in kinds:
-                results[kind.label].append(kind.run(x, log, refs))
-        report(*(results[kind.label] for kind in kinds), args.runs)
+                results[kind.label].append(kind.run(x, log))
+        report([(n, results[n]) for n in names], results[kinds[-2].label],
+               results[kinds[-1].label], args.runs)
     except (Unmeasurable, OSError, subprocess.SubprocessError) as e:
         print(f"startup.py: could not measure: {e}", file=sys.stderr)
         if x is not None and x.logs:
