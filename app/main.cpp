@@ -6,6 +6,9 @@
 #include "common/appinfo.h"
 #include "forms/look.h"
 #include "info/frmsplash.h"
+#include "screens/board/form2.h"
+#include "screens/draw/form1.h"
+#include "screens/sequence/form3.h"
 
 #include <QApplication>
 
@@ -21,8 +24,12 @@ int main(int argc, char *argv[])
 
     novantara::WindowSet windows;
     windows.start();
-    // The splash shows no icon; the main windows find it set.
-    novantara::app::afterFirstPaint(windows.splash(),
-                                    [&app] { novantara::app::setProgramIcon(app); });
+    // What only the main windows need is readied while the splash waits for the operator.
+    novantara::app::afterFirstPaint(windows.splash(), [&app] {
+        novantara::app::setProgramIcon(app);
+        novantara::Form1::warmUp();
+        novantara::Form2::warmUp();
+        novantara::Form3::warmUp();
+    });
     return QApplication::exec();
 }

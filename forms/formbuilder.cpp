@@ -3,6 +3,7 @@
 #include "forms/look.h"
 #include "forms/widgets.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -273,6 +274,24 @@ void fitToText(QLabel *label)
     if (label->alignment() & Qt::AlignRight)
         after.moveRight(before.right());
     label->setGeometry(after);
+}
+
+void warmFonts(std::span<const Control> table)
+{
+    for (const Control &c : table) {
+        switch (c.kind) {
+        case Kind::TextBox:
+            QFontMetricsF(font(c.font)).horizontalAdvance(QStringLiteral("0123456789"));
+            break;
+        case Kind::Label:
+        case Kind::Button:
+        case Kind::ColourButton:
+            QFontMetricsF(font(c.font)).horizontalAdvance(QString::fromUtf8(c.text));
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void centre(QWidget *window)

@@ -44,4 +44,10 @@ Form2::Form2(QWidget *parent)
     command2->setFocus();
 }
 
+void Form2::warmUp()
+{
+    // Only the cells: the first draw fills them while the window is hidden.
+    forms::warmFonts(std::span(kTable).last(kCells));
+}
+
 } // namespace novantara

@@ -103,6 +103,11 @@ Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)
     command1->setFocus();
 }
 
+void Form1::warmUp()
+{
+    forms::warmFonts(kControls);
+}
+
 void Form1::Command1_Click()
 {
     if (partita_->piena())

@@ -46,4 +46,10 @@ Form3::Form3(QWidget *parent)
     command2->setFocus();
 }
 
+void Form3::warmUp()
+{
+    // Only the cells: the first draw fills them while the window is hidden.
+    forms::warmFonts(std::span(kTable).last(kCells));
+}
+
 } // namespace novantara
