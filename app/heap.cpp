@@ -1,8 +1,8 @@
 #include "app/heap.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -19,29 +19,26 @@ public:
     explicit HeapTrim(QCoreApplication &app) : QObject(&app)
     {
         app.installEventFilter(this);
-        if (auto *dispatcher = QAbstractEventDispatcher::instance())
-            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &HeapTrim::idle);
+        // Once the operator pauses: a trim as soon as the loop waits would run while the
+        // window system is still bringing the answer to screen, and delay its paint.
+        quiet_.setSingleShot(true);
+        quiet_.setInterval(kPause);
+        connect(&quiet_, &QTimer::timeout, this, [] { malloc_trim(0); });
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Only after what an operator did: nothing else frees much.
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonRelease)
-            pending_ = true;
+            quiet_.start();
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void idle()
-    {
-        // Only after what an operator did: the event loop blocks far more often than that.
-        if (!pending_)
-            return;
-        pending_ = false;
-        malloc_trim(0);
-    }
+    static constexpr int kPause = 250; // ms
 
-    bool pending_ = false;
+    QTimer quiet_;
 };
 #endif
 

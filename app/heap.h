@@ -2,7 +2,7 @@
 
 // The heap a long game night leaves behind goes back to the system: decoded pictures get
 // memory of their own that their release returns, and once an operator action has been
-// handled and the program waits again, the freed heap is returned.
+// handled and the operator pauses, the freed heap is returned.
 
 class QCoreApplication;
 

@@ -1,5 +1,7 @@
 #include "app/windows.h"
 
+#include "app/firstpaint.h"
+
 #include "engine/partita.h"
 #include "engine/sorgente.h"
 #include "info/frmabout.h"
@@ -45,7 +47,8 @@ WindowSet::WindowSet(std::unique_ptr<engine::Sorgente> source, QObject *parent)
 WindowSet::~WindowSet()
 {
     ending_ = true; // no end checks while tearing down
-    for (QWidget *w : std::initializer_list<QWidget *>{about_, splash_, form1_, form2_, form3_})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{leaving_, about_, splash_, form1_, form2_, form3_})
         delete w;
     if (theSet == this)
         theSet = nullptr;
@@ -187,12 +190,15 @@ void WindowSet::showAbout()
 void WindowSet::dismissSplash()
 {
     if (splash_) {
-        FrmSplash *splash = splash_;
+        leaving_ = splash_.data();
         splash_ = nullptr;
-        splash->hide();
-        splash->deleteLater();
+        leaving_->hide();
     }
     present(form1());
+    // Tearing the splash down takes a few milliseconds that the operator would wait through
+    // before the draw screen appears; it goes once that screen is painted.
+    if (leaving_)
+        app::afterFirstPaint(*form1_, [this] { delete leaving_.data(); });
 }
 
 void WindowSet::start()

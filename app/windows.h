@@ -62,7 +62,8 @@ public:
     void switchTo(Screen target);
     // Shows the About window, or brings the open one forward.
     void showAbout();
-    // The splash gives way: it is destroyed, then the draw screen is shown.
+    // The splash gives way: it is hidden, then the draw screen is shown; the splash is
+    // destroyed once that screen is painted.
     void dismissSplash();
     // Ends the program at once, closing every window.
     void endProgram();
@@ -87,6 +88,7 @@ private:
     QPointer<novantara::Form3> form3_;
     QPointer<FrmAbout> about_;
     QPointer<FrmSplash> splash_;
+    QPointer<FrmSplash> leaving_;              // dismissed, until the draw screen is painted
     std::unique_ptr<engine::Sorgente> source_; // until the draw screen takes it
     bool ending_ = false;
     bool checkPending_ = false;

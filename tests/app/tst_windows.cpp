@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <set>
@@ -97,11 +98,16 @@ void TestWindowSet::startsOnTheSplashAlone()
     QVERIFY(set_->splashExists() && windows::frmSplash().isVisible());
     QVERIFY(!set_->exists(Screen::Draw) && !set_->exists(Screen::Board));
 
-    QTest::keyClick(&windows::frmSplash(), Qt::Key_Space);
+    const QPointer<novantara::FrmSplash> splash = &windows::frmSplash();
+    QTest::keyClick(splash, Qt::Key_Space);
     betweenActions();
     QVERIFY(!set_->splashExists());
     QVERIFY(!set_->endRequested());
     QCOMPARE(showingMain(*set_), QStringList{"Form1"});
+    // Hidden at once, and destroyed once the draw screen has been painted.
+    QVERIFY(!splash || !splash->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&windows::Form1()));
+    QTRY_VERIFY(splash.isNull());
     QCOMPARE(windows::Form1().control<QLineEdit>("Text2")->text(), QStringLiteral(" "));
 }
 
