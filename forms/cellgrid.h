@@ -12,6 +12,8 @@ class QLineEdit;
 namespace novantara {
 
 inline constexpr int kCells = 90;
+// Cells enough to ready, ahead of a grid, what building and painting every cell takes.
+inline constexpr int kWarmCells = 3;
 
 struct CellGridLook
 {

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -276,6 +277,8 @@ void fitToText(QLabel *label)
     label->setGeometry(after);
 }
 
+namespace {
+
 void warmFonts(std::span<const Control> table)
 {
     for (const Control &c : table) {
@@ -292,6 +295,24 @@ void warmFonts(std::span<const Control> table)
             break;
         }
     }
+}
+
+} // namespace
+
+void warmUp(std::span<const Control> table)
+{
+    warmFonts(table);
+    // Built and painted once off screen, the controls bring in the code, and fill the style's
+    // and the glyphs' caches, that the window's own first build and paint will use.
+    QWidget scratch;
+    scratch.setAttribute(Qt::WA_DontShowOnScreen);
+    build(&scratch, table);
+    const QRect used = scratch.childrenRect();
+    if (used.isEmpty())
+        return;
+    scratch.resize(used.right() + 1, used.bottom() + 1);
+    QImage image(scratch.size(), QImage::Format_ARGB32_Premultiplied);
+    scratch.render(&image);
 }
 
 void centre(QWidget *window)

@@ -105,7 +105,7 @@ Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)
 
 void Form1::warmUp()
 {
-    forms::warmFonts(kControls);
+    forms::warmUp(kControls);
 }
 
 void Form1::Command1_Click()

@@ -48,8 +48,9 @@ Form3::Form3(QWidget *parent)
 
 void Form3::warmUp()
 {
-    // Only the cells: the first draw fills them while the window is hidden.
-    forms::warmFonts(std::span(kTable).last(kCells));
+    // A few cells: the first draw makes and fills all of them while the window is hidden, and
+    // every cell takes the same code and look.
+    forms::warmUp(std::span(kTable).last(kCells).first(kWarmCells));
 }
 
 } // namespace novantara

@@ -94,6 +94,7 @@ private slots:
     void alikeTextBoxesShareTheSurfaceLook();
     void missingFacesGetStandIns_data();
     void missingFacesGetStandIns();
+    void warmUpLeavesNothingBehind();
 };
 
 void TestFormBuilder::edgesRound_data()
@@ -293,6 +294,21 @@ void TestFormBuilder::missingFacesGetStandIns()
     QCOMPARE(f.bold(), bold || face == QLatin1String("Arial Black"));
     if (face == QLatin1String("Wide Latin") && !QFontDatabase::hasFamily(face))
         QVERIFY(f.stretch() > 100);
+}
+
+void TestFormBuilder::warmUpLeavesNothingBehind()
+{
+    // Readying a table builds and paints its controls once, then drops them: no widget is
+    // left, and a later build of the same table is whole.
+    const qsizetype before = QApplication::allWidgets().size();
+    warmUp(kFixture);
+    warmUp(kCells);
+    QCOMPARE(QApplication::allWidgets().size(), before);
+
+    QWidget surface;
+    build(&surface, kFixture);
+    QCOMPARE(control<QPushButton>(&surface, "Command1")->text(),
+             QStringLiteral("Estrai il numero"));
 }
 
 QTEST_MAIN(TestFormBuilder)
