@@ -1,4 +1,5 @@
 #include "app/desktop.h"
+#include "app/earlyfonts.h"
 #include "app/firstpaint.h"
 #include "app/heap.h"
 #include "app/programicon.h"
@@ -14,7 +15,9 @@
 
 int main(int argc, char *argv[])
 {
+    novantara::app::EarlyFonts fonts;
     QApplication app(argc, argv);
+    fonts.ready();
     QApplication::setApplicationName(QString::fromUtf8(novantara::kTitle));
     // The program's own end rule replaces Qt's last-window rule.
     QApplication::setQuitOnLastWindowClosed(false);

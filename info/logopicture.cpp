@@ -17,7 +17,7 @@ QImage logoPicture(qreal devicePixelRatio)
             return variant;
         }
     }
-    return QImage(QStringLiteral(":/icons/logo.ico"));
+    return QImage(QStringLiteral(":/icons/logo.png"));
 }
 
 } // namespace novantara

@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ make pkg-config qt6-base-dev libgl-dev libsodium-dev libjpeg62-turbo-dev clang-format
+  cmake g++ make pkg-config qt6-base-dev libgl-dev libsodium-dev libjpeg62-turbo-dev libfontconfig-dev
+  clang-format
   # Qt's own texts in Italian (qtbase_it.qm)
   qt6-translations-l10n
   # fonts standing in for the named faces

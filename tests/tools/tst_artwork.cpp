@@ -341,6 +341,7 @@ private slots:
             QTest::newRow(name) << QStringLiteral("immagini/%1.jpg").arg(name);
         QTest::newRow("novantara.ico") << QStringLiteral("icons/novantara.ico");
         QTest::newRow("logo.ico") << QStringLiteral("icons/logo.ico");
+        QTest::newRow("logo.png") << QStringLiteral("icons/logo.png");
         for (const int size : kHicolorSizes) {
             const QString file = QStringLiteral("icons/hicolor/%1x%1/novantara.png").arg(size);
             QTest::newRow(qPrintable(file)) << file;

@@ -30,6 +30,17 @@ private slots:
         QCOMPARE(reader.imageCount(), images);
         QCOMPARE(reader.read().size(), QSize(32, 32));
     }
+
+    void informationPictureIsTheIcoPixels()
+    {
+        // The windows read the PNG; it must show exactly what the .ico holds.
+        const QImage ico(QStringLiteral(":/icons/logo.ico"));
+        const QImage png(QStringLiteral(":/icons/logo.png"));
+        QVERIFY(!ico.isNull());
+        QVERIFY(!png.isNull());
+        QCOMPARE(png.convertToFormat(QImage::Format_ARGB32),
+                 ico.convertToFormat(QImage::Format_ARGB32));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestIconResources)

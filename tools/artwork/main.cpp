@@ -33,11 +33,14 @@ bool writeFile(const QString &path, const QByteArray &data, QString &error)
     return false;
 }
 
-// The information windows' picture for 2x and 3x screens, beside logo.ico in Qt's naming.
+// The information windows' picture as the program reads it, in Qt's naming: the pixels of
+// logo.ico at 1x, and its variants for 2x and 3x screens. Qt reads PNG without loading an
+// image plugin, which the splash would wait for.
 bool writeLogoVariants(const QDir &dir, QString &error)
 {
-    for (const int scale : {2, 3}) {
-        const QString path = dir.filePath(QStringLiteral("logo@%1x.png").arg(scale));
+    for (const int scale : {1, 2, 3}) {
+        const QString path = dir.filePath(scale == 1 ? QStringLiteral("logo.png")
+                                                     : QStringLiteral("logo@%1x.png").arg(scale));
         QImageWriter writer(path, "png");
         if (!writer.write(artwork::logoPicture(scale))) {
             error = QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
