@@ -17,6 +17,7 @@ against the measured process for the CPU. Times taken:
                window's background)
   dismissal    space pressed on the splash -> the draw screen's title band painted
   first draw   click on "Estrai il numero" -> the count read-out shows "1"
+  second draw  the same click again -> "2": a response that makes no window, for scale
 
 The moment the first window is mapped is printed too, as a detail.
 
@@ -357,7 +358,19 @@ class Program:
             drawn = x.wait_pixels(draw, count, refs["first draw text"], proc,
                                   "the count read-out to show 1")
 
-            x.type_spaces(DRAWS - 1)
+            # The same click once the grids exist: what any response costs to pixels here.
+            wait_quiet(proc)
+            clicked_again = time.perf_counter()
+            x.click()
+            if warm:
+                wait_for("the count read-out to change again",
+                         lambda: x.pixels(draw, count) != refs["first draw text"])
+                wait_quiet(proc)
+                painted(x, draw, count, refs, "second draw text", proc, "the count read-out")
+            drawn_again = x.wait_pixels(draw, count, refs["second draw text"], proc,
+                                        "the count read-out to show 2")
+
+            x.type_spaces(DRAWS - 2)
             wait_quiet(proc)
             after = memory(proc.pid)
             # Proof that the game is full: one more space leaves the count alone.
@@ -373,6 +386,7 @@ class Program:
             finish(x, proc)
         return {"mapped_ms": ms(t0, mapped), "text_ms": ms(t0, text),
                 "dismiss_ms": ms(pressed, shown), "draw_ms": ms(clicked, drawn),
+                "later_draw_ms": ms(clicked_again, drawn_again),
                 "shown": at_splash, "idle": after}
 
 
@@ -456,7 +470,9 @@ def report(programs, label, plain, runs):
             row(f"{name}: space on the splash", col(r, "dismiss_ms"), "ms", "{:.1f}",
                 f"      (aim < {RESPONSE_AIM_MS:.0f} ms)"),
             row(f"{name}: first draw's click", col(r, "draw_ms"), "ms", "{:.1f}",
-                f"      (aim < {RESPONSE_AIM_MS:.0f} ms)")]),
+                f"      (aim < {RESPONSE_AIM_MS:.0f} ms)"),
+            row(f"{name}: second draw's click", col(r, "later_draw_ms"), "ms", "{:.1f}",
+                "      (no window made)")]),
         "",
         f"Memory once idle: program after the splash is dismissed and {DRAWS} numbers drawn,",
         "bare windows after they are shown",
