@@ -47,10 +47,21 @@ void setColour(QWidget *w, QPalette::ColorRole role, Colour c)
     w->setPalette(pal);
 }
 
+// The face of a control's text. Labels and buttons show only their tables' own texts, which
+// the faces cover; without fallback faces Qt skips searching for them, a search that costs
+// the first window milliseconds. Text boxes keep them for whatever an operator types.
+QFont controlFont(const Control &c)
+{
+    QFont f = font(c.font);
+    if (c.kind != Kind::TextBox)
+        f.setStyleStrategy(QFont::NoFontMerging);
+    return f;
+}
+
 QWidget *makeLabel(const Control &c, QWidget *parent)
 {
     auto *label = new FormLabel(QString::fromUtf8(c.text), parent);
-    label->setFont(font(c.font));
+    label->setFont(controlFont(c));
     label->setWordWrap(c.wrap);
     label->setAlignment(alignment(c.align) | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
@@ -123,7 +134,7 @@ QWidget *makeTextBox(const Control &c, QWidget *parent)
 QWidget *makeButton(const Control &c, QWidget *parent)
 {
     auto *button = new FormButton(QString::fromUtf8(c.text), parent);
-    button->setFont(font(c.font));
+    button->setFont(controlFont(c));
     if (c.kind == Kind::ColourButton)
         setColour(button, QPalette::Button, c.back);
     return button;
@@ -289,7 +300,7 @@ void warmFonts(std::span<const Control> table)
         case Kind::Label:
         case Kind::Button:
         case Kind::ColourButton:
-            QFontMetricsF(font(c.font)).horizontalAdvance(QString::fromUtf8(c.text));
+            QFontMetricsF(controlFont(c)).horizontalAdvance(QString::fromUtf8(c.text));
             break;
         default:
             break;
