@@ -1,5 +1,6 @@
 #include "info/logopicture.h"
 
+#include <QFile>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,15 @@ QImage logoPicture(qreal devicePixelRatio)
             return variant;
         }
     }
-    return QImage(QStringLiteral(":/icons/logo.png"));
+    // Plain pixels: an image file would make Qt load every image plugin before decoding it.
+    QFile file(QStringLiteral(":/icons/logo.rgba"));
+    constexpr int kSide = 32;
+    if (!file.open(QIODevice::ReadOnly) || file.size() != kSide * kSide * 4)
+        return QImage(QStringLiteral(":/icons/logo.ico"));
+    const QByteArray pixels = file.readAll();
+    return QImage(reinterpret_cast<const uchar *>(pixels.constData()), kSide, kSide, kSide * 4,
+                  QImage::Format_RGBA8888)
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace novantara

@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -78,6 +79,19 @@ quint32 u32(const QByteArray &b, qsizetype at)
 // Every image in a file (an icon holds several), decoded.
 QList<QImage> frames(const QString &path)
 {
+    if (path.endsWith(QStringLiteral(".rgba"))) {
+        // Plain RGBA bytes of a square picture.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray raw = file.readAll();
+        const int side = static_cast<int>(std::lround(std::sqrt(raw.size() / 4.0)));
+        if (side == 0 || qsizetype(side) * side * 4 != raw.size())
+            return {};
+        return {QImage(reinterpret_cast<const uchar *>(raw.constData()), side, side, side * 4,
+                       QImage::Format_RGBA8888)
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied)};
+    }
     QImageReader reader(path);
     QList<QImage> images;
     for (int i = 0; i < std::max(reader.imageCount(), 1); ++i) {
@@ -341,7 +355,7 @@ private slots:
             QTest::newRow(name) << QStringLiteral("immagini/%1.jpg").arg(name);
         QTest::newRow("novantara.ico") << QStringLiteral("icons/novantara.ico");
         QTest::newRow("logo.ico") << QStringLiteral("icons/logo.ico");
-        QTest::newRow("logo.png") << QStringLiteral("icons/logo.png");
+        QTest::newRow("logo.rgba") << QStringLiteral("icons/logo.rgba");
         for (const int size : kHicolorSizes) {
             const QString file = QStringLiteral("icons/hicolor/%1x%1/novantara.png").arg(size);
             QTest::newRow(qPrintable(file)) << file;

@@ -33,12 +33,16 @@ private slots:
 
     void informationPictureIsTheIcoPixels()
     {
-        // The windows read the PNG; it must show exactly what the .ico holds.
+        // The windows read the plain pixels; they must be exactly what the .ico holds.
         const QImage ico(QStringLiteral(":/icons/logo.ico"));
-        const QImage png(QStringLiteral(":/icons/logo.png"));
         QVERIFY(!ico.isNull());
-        QVERIFY(!png.isNull());
-        QCOMPARE(png.convertToFormat(QImage::Format_ARGB32),
+        QFile raw(QStringLiteral(":/icons/logo.rgba"));
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        const QByteArray pixels = raw.readAll();
+        QCOMPARE(pixels.size(), ico.width() * ico.height() * 4);
+        const QImage read(reinterpret_cast<const uchar *>(pixels.constData()), ico.width(),
+                          ico.height(), ico.width() * 4, QImage::Format_RGBA8888);
+        QCOMPARE(read.convertToFormat(QImage::Format_ARGB32),
                  ico.convertToFormat(QImage::Format_ARGB32));
     }
 };

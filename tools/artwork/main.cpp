@@ -33,14 +33,20 @@ bool writeFile(const QString &path, const QByteArray &data, QString &error)
     return false;
 }
 
-// The information windows' picture as the program reads it, in Qt's naming: the pixels of
-// logo.ico at 1x, and its variants for 2x and 3x screens. Qt reads PNG without loading an
-// image plugin, which the splash would wait for.
+// The information windows' picture as the program reads it: at 1x the pixels of logo.ico as
+// plain RGBA bytes, 32 x 32, top row first, which the program takes as they are (any image
+// file would have Qt load every image plugin first, and the splash wait for that); for 2x and
+// 3x screens PNG variants in Qt's naming.
 bool writeLogoVariants(const QDir &dir, QString &error)
 {
-    for (const int scale : {1, 2, 3}) {
-        const QString path = dir.filePath(scale == 1 ? QStringLiteral("logo.png")
-                                                     : QStringLiteral("logo@%1x.png").arg(scale));
+    const QImage oneX = artwork::logoPicture(1).convertToFormat(QImage::Format_RGBA8888);
+    QByteArray raw;
+    for (int y = 0; y < oneX.height(); ++y)
+        raw.append(reinterpret_cast<const char *>(oneX.constScanLine(y)), oneX.width() * 4);
+    if (!writeFile(dir.filePath(QStringLiteral("logo.rgba")), raw, error))
+        return false;
+    for (const int scale : {2, 3}) {
+        const QString path = dir.filePath(QStringLiteral("logo@%1x.png").arg(scale));
         QImageWriter writer(path, "png");
         if (!writer.write(artwork::logoPicture(scale))) {
             error = QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
