@@ -2,12 +2,17 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <map>
+#include <utility>
 
 namespace novantara::forms {
 
@@ -54,13 +59,37 @@ bool standsIn(const Substitute &s)
     return known > 0;
 }
 
+// A style that keeps the icons it has made: Qt's styles read their images again for every
+// widget that asks, and the menu bar of every main window asks, while it is being built.
+class KeptIconsStyle : public QProxyStyle
+{
+public:
+    explicit KeptIconsStyle(QStyle *base) : QProxyStyle(base) {}
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption *option,
+                       const QWidget *widget) const override
+    {
+        if (option)
+            return QProxyStyle::standardIcon(which, option, widget);
+        const Qt::LayoutDirection direction =
+            widget ? widget->layoutDirection() : QGuiApplication::layoutDirection();
+        QIcon &kept = kept_[{which, direction}];
+        if (kept.isNull())
+            kept = QProxyStyle::standardIcon(which, option, widget);
+        return kept;
+    }
+
+private:
+    mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> kept_;
+};
+
 } // namespace
 
 void applyLook(QApplication &app)
 {
     // The Windows style draws sunken 3-D borders and honours colour-faced buttons everywhere.
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
-        app.setStyle(style);
+        app.setStyle(new KeptIconsStyle(style)); // the application owns it
     app.setPalette(app.style()->standardPalette());
     // Qt tries a named face before its substitutes, so a stand-in that keeps the look can be
     // set without asking whether the face is installed: the first such question loads the

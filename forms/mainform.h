@@ -21,6 +21,9 @@ public:
     MainForm(const char *caption, Twips clientSize, std::span<const Control> table,
              const char *menuName, QWidget *parent = nullptr);
 
+    // Readies what every main window's frame needs before the first one is made.
+    static void warmUp();
+
     QWidget *surface() const { return surface_; }
     QAction *infoAction() const { return info_; }
 

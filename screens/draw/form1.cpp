@@ -105,6 +105,7 @@ Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)
 
 void Form1::warmUp()
 {
+    MainForm::warmUp();
     forms::warmUp(kControls);
 }
 

@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -95,6 +96,7 @@ private slots:
     void missingFacesGetStandIns_data();
     void missingFacesGetStandIns();
     void warmUpLeavesNothingBehind();
+    void styleKeepsItsIcons();
 };
 
 void TestFormBuilder::edgesRound_data()
@@ -313,6 +315,19 @@ void TestFormBuilder::warmUpLeavesNothingBehind()
     build(&surface, kFixture);
     QCOMPARE(control<QPushButton>(&surface, "Command1")->text(),
              QStringLiteral("Estrai il numero"));
+}
+
+void TestFormBuilder::styleKeepsItsIcons()
+{
+    // The look is the Windows style's, and an icon it made once is handed out again rather
+    // than read anew for every menu bar.
+    auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
+    QVERIFY(style);
+    QCOMPARE(style->baseStyle()->name().toLower(), QStringLiteral("windows"));
+    const QIcon first = style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    QVERIFY(!first.isNull());
+    QCOMPARE(style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).cacheKey(),
+             first.cacheKey());
 }
 
 QTEST_MAIN(TestFormBuilder)
