@@ -89,8 +89,7 @@ novantara::Form1 &WindowSet::form1()
         connect(form, &Form1::sequenceCell, this,
                 [this](int k, const QString &text) { form3().setCell(k, text); });
         connect(form, &Form1::exitRequested, this, &WindowSet::endProgram);
-        connect(form, &forms::MainForm::switchRequested, this, &WindowSet::switchTo);
-        connect(form, &forms::MainForm::aboutRequested, this, &WindowSet::showAbout);
+        wireRequests(form);
     });
 }
 
@@ -98,20 +97,21 @@ novantara::Form2 &WindowSet::form2()
 {
     return instance(
         form2_, [] { return new novantara::Form2(); },
-        [this](forms::MainForm *form) {
-            connect(form, &forms::MainForm::switchRequested, this, &WindowSet::switchTo);
-            connect(form, &forms::MainForm::aboutRequested, this, &WindowSet::showAbout);
-        });
+        [this](forms::MainForm *form) { wireRequests(form); });
 }
 
 novantara::Form3 &WindowSet::form3()
 {
     return instance(
         form3_, [] { return new novantara::Form3(); },
-        [this](forms::MainForm *form) {
-            connect(form, &forms::MainForm::switchRequested, this, &WindowSet::switchTo);
-            connect(form, &forms::MainForm::aboutRequested, this, &WindowSet::showAbout);
-        });
+        [this](forms::MainForm *form) { wireRequests(form); });
+}
+
+// Every main window asks this set for its switches and for the About window.
+void WindowSet::wireRequests(forms::MainForm *form)
+{
+    connect(form, &forms::MainForm::switchRequested, this, &WindowSet::switchTo);
+    connect(form, &forms::MainForm::aboutRequested, this, &WindowSet::showAbout);
 }
 
 FrmAbout &WindowSet::about()

@@ -26,6 +26,10 @@ namespace engine {
 class Sorgente;
 }
 
+namespace forms {
+class MainForm;
+}
+
 class Form1;
 class Form2;
 class Form3;
@@ -79,6 +83,7 @@ protected:
 
 private:
     template <class W, class Make, class Wire> W &instance(QPointer<W> &slot, Make make, Wire wire);
+    void wireRequests(forms::MainForm *form);
     void watch(QWidget *window);
     void scheduleEndCheck();
     void checkEnd();
