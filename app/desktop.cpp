@@ -20,7 +20,7 @@ void joinDesktop(QApplication &app)
         delete translator;
 
     QGuiApplication::setDesktopFileName(QStringLiteral("novantara"));
-    QApplication::setApplicationVersion(QStringLiteral(NOVANTARA_VERSION_STRING));
+    QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
     forms::quietHiddenWindows();
 }
 

@@ -5,17 +5,9 @@
 namespace novantara::app {
 
 // Fontconfig is thread-safe; Qt later finds the configuration loaded and uses it.
-EarlyFonts::EarlyFonts() : worker_([] { FcInit(); }) {}
-
-EarlyFonts::~EarlyFonts()
+std::jthread startFontconfig()
 {
-    ready();
-}
-
-void EarlyFonts::ready()
-{
-    if (worker_.joinable())
-        worker_.join();
+    return std::jthread([] { FcInit(); });
 }
 
 } // namespace novantara::app

@@ -15,9 +15,9 @@
 
 int main(int argc, char *argv[])
 {
-    novantara::app::EarlyFonts fonts;
+    std::jthread fontconfig = novantara::app::startFontconfig();
     QApplication app(argc, argv);
-    fonts.ready();
+    fontconfig.join();
     QApplication::setApplicationName(QString::fromUtf8(novantara::kTitle));
     // The program's own end rule replaces Qt's last-window rule.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -9,15 +9,8 @@ namespace novantara {
 
 inline constexpr const char *kTitle = "Novantara";
 
-struct Version
-{
-    int major;
-    int minor;
-    int revision;
-};
-
-inline constexpr Version kVersion{NOVANTARA_VERSION_MAJOR, NOVANTARA_VERSION_MINOR,
-                                  NOVANTARA_VERSION_PATCH};
+// Major, minor and revision, as the windows show it: "1.1.0".
+inline constexpr const char *kVersion = NOVANTARA_VERSION_STRING;
 
 // The three main windows; exactly one of them is showing once the splash is gone.
 enum class Screen { Draw, Board, Sequence };

@@ -12,8 +12,6 @@ class QLineEdit;
 namespace novantara {
 
 inline constexpr int kCells = 90;
-// Cells enough to ready, ahead of a grid, what building and painting every cell takes.
-inline constexpr int kWarmCells = 3;
 
 struct CellGridLook
 {
@@ -60,6 +58,9 @@ public:
 protected:
     // Puts cells 1..90 after `before` in the focus order; gives the last cell.
     QWidget *chainCells(QWidget *before);
+    // Readies, before the window is made, what building and filling its cells takes; `table`
+    // ends with the cells.
+    static void warmUpCells(std::span<const forms::Control> table);
 
 private:
     std::array<QLineEdit *, kCells + 1> cells_{};

@@ -127,6 +127,7 @@ QWidget *makeTextBox(const Control &c, QWidget *parent)
     box->setAlignment(alignment(c.align) | Qt::AlignVCenter);
     if (const QPalette pal = textBoxPalette(c, box->palette()); pal != box->palette())
         box->setPalette(pal);
+    // textBoxPalette gave it the colours that show a kept selection.
     box->setKeepsSelection(c.keepSelection);
     return box;
 }
@@ -288,33 +289,14 @@ void fitToText(QLabel *label)
     label->setGeometry(after);
 }
 
-namespace {
-
-void warmFonts(std::span<const Control> table)
-{
-    for (const Control &c : table) {
-        switch (c.kind) {
-        case Kind::TextBox:
-            QFontMetricsF(font(c.font)).horizontalAdvance(QStringLiteral("0123456789"));
-            break;
-        case Kind::Label:
-        case Kind::Button:
-        case Kind::ColourButton:
-            QFontMetricsF(controlFont(c)).horizontalAdvance(QString::fromUtf8(c.text));
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-} // namespace
-
 void warmUp(std::span<const Control> table)
 {
-    warmFonts(table);
-    // Built and painted once off screen, the controls bring in the code, and fill the style's
-    // and the glyphs' caches, that the window's own first build and paint will use.
+    // Text boxes are built empty; the digits they will show are shaped now.
+    for (const Control &c : table)
+        if (c.kind == Kind::TextBox)
+            QFontMetricsF(font(c.font)).horizontalAdvance(QStringLiteral("0123456789"));
+    // Built and painted once off screen, the controls bring in the code, and fill the font,
+    // style and glyph caches, that the window's own first build and paint will use.
     QWidget scratch;
     scratch.setAttribute(Qt::WA_DontShowOnScreen);
     build(&scratch, table);

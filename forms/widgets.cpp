@@ -87,6 +87,13 @@ void Line::paintEvent(QPaintEvent *)
     p.drawRect(band);
 }
 
+int variantScale(qreal devicePixelRatio, int finest)
+{
+    // A little slack, so that 2.0000001 is still a 2x screen.
+    const int scale = static_cast<int>(std::ceil(devicePixelRatio - 0.01));
+    return std::clamp(scale, 1, finest);
+}
+
 PictureBox::PictureBox(QWidget *parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
@@ -245,10 +252,6 @@ void TextBox::showSelection(QPalette &pal, bool keep)
 void TextBox::setKeepsSelection(bool keep)
 {
     keepsSelection_ = keep;
-    QPalette pal = palette();
-    showSelection(pal, keep);
-    if (pal != palette())
-        setPalette(pal);
 }
 
 void TextBox::focusOutEvent(QFocusEvent *event)

@@ -71,6 +71,10 @@ private:
     int width_;
 };
 
+// Of a picture's variants drawn at 1x up to `finest` times the size, the one that best fits a
+// device pixel ratio: the smallest at least as fine as the screen.
+int variantScale(qreal devicePixelRatio, int finest);
+
 // Shows a picture at its own size from the top-left corner inside its border, clipped.
 class PictureBox : public QFrame
 {
@@ -150,7 +154,8 @@ class TextBox : public QLineEdit
 public:
     explicit TextBox(QWidget *parent);
 
-    // Keep the selection, and show it, while another control has the focus.
+    // Keep the selection while another control has the focus; showSelection() gives the
+    // palette that shows it.
     void setKeepsSelection(bool keep);
     // Gives pal the inactive selection colours of a box that keeps its selection or not.
     static void showSelection(QPalette &pal, bool keep);

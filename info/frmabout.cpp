@@ -89,10 +89,7 @@ void FrmAbout::Form_Load()
     const QString title = QString::fromUtf8(kTitle);
     setWindowTitle(QStringLiteral("About ") + title);
     forms::control<QLabel>(this, "lblVersion")
-        ->setText(QStringLiteral("Version %1.%2.%3")
-                      .arg(kVersion.major)
-                      .arg(kVersion.minor)
-                      .arg(kVersion.revision));
+        ->setText(QStringLiteral("Version ") + QString::fromUtf8(kVersion));
     forms::control<QLabel>(this, "lblTitle")->setText(title);
 }
 

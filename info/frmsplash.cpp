@@ -69,10 +69,7 @@ FrmSplash::FrmSplash(QWidget *parent) : QFrame(parent), surface_(new QWidget(thi
 void FrmSplash::Form_Load()
 {
     auto *version = forms::control<QLabel>(surface_, "lblVersion");
-    version->setText(QStringLiteral("Version %1.%2.%3")
-                         .arg(kVersion.major)
-                         .arg(kVersion.minor)
-                         .arg(kVersion.revision));
+    version->setText(QStringLiteral("Version ") + QString::fromUtf8(kVersion));
     forms::fitToText(version);
     auto *product = forms::control<QLabel>(surface_, "lblproductname");
     product->setText(QString::fromUtf8(kTitle));

@@ -1,16 +1,15 @@
 #include "info/logopicture.h"
 
+#include "forms/widgets.h"
+
 #include <QFile>
 #include <QString>
-#include <algorithm>
-#include <cmath>
 
 namespace novantara {
 
 QImage logoPicture(qreal devicePixelRatio)
 {
-    // The smallest variant at least as fine as the screen, as for the digit pictures.
-    const int scale = std::clamp(static_cast<int>(std::ceil(devicePixelRatio - 0.01)), 1, 3);
+    const int scale = forms::variantScale(devicePixelRatio, 3);
     if (scale > 1) {
         QImage variant(QStringLiteral(":/icons/logo@%1x.png").arg(scale));
         if (!variant.isNull()) {

@@ -80,7 +80,6 @@ POLL = 0.002  # fallback check of the pixels when no damage event comes
 KEY_GAP = 0.01  # between synthetic key presses
 QUIET = 0.5  # no CPU time used for this long counts as idle
 CLK_TCK = os.sysconf("SC_CLK_TCK")
-PATHS = []  # the programs' paths, printed when there are several
 
 
 class Unmeasurable(Exception):
@@ -297,13 +296,12 @@ def client_box(win, box, inset=0):
             px(left + w) - px(left) - 2 * inset, px(top + h) - px(top) - 2 * inset)
 
 
-def painted(x, win, box, refs, key, proc, what):
+def painted(x, win, box, refs, key, what):
     """Reads box of a window that has gone quiet and keeps it as the reference for key."""
     pixels = x.pixels(win, box)
     if key.endswith("text") and len(set(pixels[i:i + 4] for i in range(0, len(pixels), 4))) < 2:
         raise Unmeasurable(f"{what}: the box {box} holds no text")
     refs[key] = pixels
-    return pixels
 
 
 class Program:
@@ -324,7 +322,7 @@ class Program:
             splash, mapped = x.wait_window(proc.pid, proc)
             if warm:
                 wait_quiet(proc)
-                painted(x, splash, SPLASH_TITLE, refs, "splash text", proc, "the splash")
+                painted(x, splash, SPLASH_TITLE, refs, "splash text", "the splash")
             text = x.wait_pixels(splash, SPLASH_TITLE, refs["splash text"], proc,
                                  "the splash's title to be painted")
             at_splash = memory(proc.pid)
@@ -338,7 +336,7 @@ class Program:
             title = client_box(draw, DRAW_TITLE, 2)
             if warm:
                 wait_quiet(proc)
-                painted(x, draw, title, refs, "draw text", proc, "the draw screen")
+                painted(x, draw, title, refs, "draw text", "the draw screen")
             shown = x.wait_pixels(draw, title, refs["draw text"], proc,
                                   "the draw screen's title to be painted")
             wait_for("the draw screen to take the keyboard focus", lambda: x.has_focus(draw))
@@ -354,7 +352,7 @@ class Program:
             if warm:
                 wait_for("the count read-out to change", lambda: x.pixels(draw, count) != empty)
                 wait_quiet(proc)
-                painted(x, draw, count, refs, "first draw text", proc, "the count read-out")
+                painted(x, draw, count, refs, "first draw text", "the count read-out")
             drawn = x.wait_pixels(draw, count, refs["first draw text"], proc,
                                   "the count read-out to show 1")
 
@@ -366,7 +364,7 @@ class Program:
                 wait_for("the count read-out to change again",
                          lambda: x.pixels(draw, count) != refs["first draw text"])
                 wait_quiet(proc)
-                painted(x, draw, count, refs, "second draw text", proc, "the count read-out")
+                painted(x, draw, count, refs, "second draw text", "the count read-out")
             drawn_again = x.wait_pixels(draw, count, refs["second draw text"], proc,
                                         "the count read-out to show 2")
 
@@ -395,7 +393,6 @@ class Bare:
 
     def __init__(self, path, text):
         self.refs = {}
-        self.text = text
         self.label = "bare window, one label" if text else "bare window, no text"
         self.key = "bare text" if text else "bare background"
         self.argv = [path] if text else [path, "--no-text"]
@@ -408,7 +405,7 @@ class Bare:
             win, mapped = x.wait_window(proc.pid, proc)
             if self.key not in refs:
                 wait_quiet(proc)
-                painted(x, win, SPLASH_TITLE, refs, self.key, proc, self.label)
+                painted(x, win, SPLASH_TITLE, refs, self.key, self.label)
             text = x.wait_pixels(win, SPLASH_TITLE, refs[self.key], proc,
                                  f"the {self.label} to be painted")
             shown = memory(proc.pid)
@@ -438,7 +435,7 @@ def ratio_row(label, num, den, aim=None):
     return f"  {label:<36} {r:7.2f}{note}"
 
 
-def report(programs, label, plain, runs):
+def report(programs, paths, label, plain, runs):
     def col(results, key):
         return [r[key] for r in results]
 
@@ -450,7 +447,7 @@ def report(programs, label, plain, runs):
 
     lines = [
         f"{runs} runs of each, after 1 warm-up each, interleaved; times to pixels",
-        *(f"  {name}: {path}" for (name, _), path in zip(programs, PATHS)),
+        *(f"  {name}: {path}" for (name, _), path in zip(programs, paths)),
         "",
         "First text: process spawned -> text painted",
         *each(lambda name, r: [row(f"{name} (splash title)", col(r, "text_ms"), "ms", "{:.1f}")]),
@@ -521,17 +518,16 @@ def main():
         log = x.log("children.log")
         names = ["program"] if len(programs) == 1 else \
             [f"program {chr(ord('A') + i)}" for i in range(len(programs))]
-        PATHS[:] = programs if len(programs) > 1 else []
-        kinds = [Program(p, n) for p, n in zip(programs, names)] + \
-            [Bare(bare, True), Bare(bare, False)]
+        label, plain = Bare(bare, True), Bare(bare, False)
+        kinds = [Program(p, n) for p, n in zip(programs, names)] + [label, plain]
         for kind in kinds:
             kind.run(x, log)
         results = {kind.label: [] for kind in kinds}
         for _ in range(args.runs):
             for kind in kinds:
                 results[kind.label].append(kind.run(x, log))
-        report([(n, results[n]) for n in names], results[kinds[-2].label],
-               results[kinds[-1].label], args.runs)
+        report([(n, results[n]) for n in names], programs if len(programs) > 1 else [],
+               results[label.label], results[plain.label], args.runs)
     except (Unmeasurable, OSError, subprocess.SubprocessError) as e:
         print(f"startup.py: could not measure: {e}", file=sys.stderr)
         if x is not None and x.logs:

@@ -46,9 +46,7 @@ Form2::Form2(QWidget *parent)
 
 void Form2::warmUp()
 {
-    // A few cells: the first draw makes and fills all of them while the window is hidden, and
-    // every cell takes the same code and look.
-    forms::warmUp(std::span(kTable).last(kCells).first(kWarmCells));
+    warmUpCells(kTable);
 }
 
 } // namespace novantara

@@ -1,6 +1,7 @@
 #include "screens/draw/digitpictures.h"
 
 #include "assets/digitnames.h"
+#include "forms/widgets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -191,8 +192,10 @@ QString programPictures()
 
 } // namespace
 
+// The program's folder is looked up once: every draw reads from it.
 DigitPictures::DigitPictures(QSize size, QString besideProgram)
-    : size_(size), besideProgram_(std::move(besideProgram))
+    : size_(size),
+      besideProgram_(besideProgram.isEmpty() ? programPictures() : std::move(besideProgram))
 {}
 
 QString DigitPictures::relativePath(int digit)
@@ -286,16 +289,14 @@ QString DigitPictures::relativePath(int digit, int scale)
 
 int DigitPictures::scaleFor(qreal devicePixelRatio)
 {
-    // A little slack, so that 2.0000001 is still a 2x screen.
-    const int scale = static_cast<int>(std::ceil(devicePixelRatio - 0.01));
-    return std::clamp(scale, 1, kMaxScale);
+    return forms::variantScale(devicePixelRatio, kMaxScale);
 }
 
 QImage DigitPictures::load(int digit, qreal devicePixelRatio) const
 {
     const int scale = scaleFor(devicePixelRatio);
     // Started from another folder: the pictures that came with the program come second.
-    const QString folder = besideProgram_.isEmpty() ? programPictures() : besideProgram_;
+    const QString &folder = besideProgram_;
     const QString relative = relativePath(digit);
     struct Candidate
     {

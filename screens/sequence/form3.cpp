@@ -48,9 +48,7 @@ Form3::Form3(QWidget *parent)
 
 void Form3::warmUp()
 {
-    // A few cells: the first draw makes and fills all of them while the window is hidden, and
-    // every cell takes the same code and look.
-    forms::warmUp(std::span(kTable).last(kCells).first(kWarmCells));
+    warmUpCells(kTable);
 }
 
 } // namespace novantara

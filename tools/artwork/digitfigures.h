@@ -22,7 +22,7 @@ constexpr std::array<int, 3> kDigitScales = {1, 2, 3};
 
 // All ten share one scale and one baseline, so 17 and 71 line up side by side; `scale` draws
 // the same pictures with that many pixels for each one of the 1x set.
-std::array<QImage, 10> drawDigitPictures(int scale = 1);
+std::array<QImage, 10> drawDigitPictures(int scale);
 
 // Writes zero.jpg ... nove.jpg and their @2x and @3x variants into `dir`; false with `error`
 // set when a file cannot be written.

@@ -143,13 +143,10 @@ IndexedImage logoIcon()
     img.fill(24, 4, 26, 5, Silver);
     img.fill(3, 4, 12, 5, Blue);
     // A board of 5 x 4 cells whose rules are dotted, like a sheet of squared paper.
-    constexpr int left = kLogoBoard.left, top = kLogoBoard.top, right = kLogoBoard.right,
-                  bottom = kLogoBoard.bottom, pitch = kLogoBoard.pitch;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) {
-            const bool rule = (x - left) % pitch == 0 || (y - top) % pitch == 0;
-            img.set(x, y, rule && (x + y) % 2 == 0 ? Grey : White);
-        }
+    constexpr int left = kLogoBoard.left, top = kLogoBoard.top, pitch = kLogoBoard.pitch;
+    for (int y = top; y <= kLogoBoard.bottom; ++y)
+        for (int x = left; x <= kLogoBoard.right; ++x)
+            img.set(x, y, onRule(x, y) && (x + y) % 2 == 0 ? Grey : White);
     struct Block
     {
         int column, row;
