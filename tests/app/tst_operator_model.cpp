@@ -19,6 +19,7 @@
 #include "screens/draw/form1.h"
 #include "screens/sequence/form3.h"
 #include "support/scripted.h"
+#include "support/windowtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +37,7 @@ using novantara::DigitPictures;
 using novantara::Screen;
 using novantara::WindowSet;
 using novantara::forms::PictureBox;
+using novantara::testing::betweenActions;
 using novantara::testing::ScriptedGeneratore;
 
 namespace {
@@ -86,14 +88,6 @@ const char *name(Screen which)
     return which == Screen::Draw ? "Form1" : which == Screen::Board ? "Form2" : "Form3";
 }
 
-// Runs what the event loop would run between two operator actions, deferred deletes included.
-void betweenActions()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 class Operator
 {
 public:
@@ -133,10 +127,7 @@ public:
 private:
     int roll(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random_); }
 
-    void click(QWidget &on, const char *button)
-    {
-        QTest::mouseClick(on.findChild<QPushButton *>(QString::fromUtf8(button)), Qt::LeftButton);
-    }
+    void click(QWidget &on, const char *button) { novantara::testing::clickButton(on, button); }
 
     void act()
     {

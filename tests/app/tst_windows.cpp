@@ -5,8 +5,8 @@
 #include "screens/board/form2.h"
 #include "screens/draw/form1.h"
 #include "screens/sequence/form3.h"
+#include "support/windowtest.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -18,29 +18,18 @@
 namespace windows = novantara::windows;
 using novantara::Screen;
 using novantara::WindowSet;
+using novantara::testing::betweenActions;
 
 namespace {
 
 void click(QWidget *window, const char *name)
 {
-    auto *button = window->findChild<QPushButton *>(QString::fromUtf8(name));
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
+    novantara::testing::clickButton(*window, name);
 }
 
 void draw()
 {
     click(&windows::Form1(), "Command1");
-}
-
-// Lets queued work run, as the event loop would between two operator actions: until the
-// queue is empty, work posted by that work included.
-void betweenActions()
-{
-    QAbstractEventDispatcher *dispatcher = QCoreApplication::eventDispatcher();
-    QCoreApplication::sendPostedEvents();
-    for (int round = 0; round < 100 && dispatcher->processEvents(QEventLoop::AllEvents); ++round)
-        QCoreApplication::sendPostedEvents();
 }
 
 QStringList showingMain(const WindowSet &set)

@@ -7,7 +7,6 @@ Usage: e2e_screenreader.py --program PATH [--artifacts DIR] [unittest arguments]
 
 import argparse
 import os
-import re
 import shutil
 import subprocess
 import sys

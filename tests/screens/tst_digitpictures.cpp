@@ -1,5 +1,6 @@
 #include "screens/draw/digitpictures.h"
 #include "support/hostilejpeg.h"
+#include "support/windowtest.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -45,19 +46,6 @@ void write(const QString &path, const QByteArray &data)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(data);
 }
-
-// Changes the working directory for one scope; a failing check that returns early restores it.
-class CurrentDir
-{
-public:
-    explicit CurrentDir(const QString &dir) : saved_(QDir::currentPath()) { QDir::setCurrent(dir); }
-    ~CurrentDir() { QDir::setCurrent(saved_); }
-    CurrentDir(const CurrentDir &) = delete;
-    CurrentDir &operator=(const CurrentDir &) = delete;
-
-private:
-    QString saved_;
-};
 
 // Should a read ever block on a FIFO, a writer opened after a while frees it, so the check
 // fails on its outcome instead of hanging the suite.

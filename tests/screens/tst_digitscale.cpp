@@ -6,10 +6,12 @@
 #include "screens/draw/digitpictures.h"
 #include "screens/draw/form1.h"
 #include "support/scripted.h"
+#include "support/windowtest.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,11 +52,12 @@ void TestDigitScale::boxesHoldTheSharpVariantAtTheLogicalSize()
 {
     // At a device pixel ratio of 2 the boxes show the @2x pictures, pixel for pixel, at the
     // logical size of the 1x ones, so nothing on the window moves.
-    Form1 form(std::make_unique<novantara::engine::Partita>(
-        std::make_unique<ScriptedGeneratore>(std::initializer_list<int>{42})));
+    Form1 form(
+        std::make_unique<novantara::engine::Partita>(ScriptedGeneratore::fromCandidates({42})));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.devicePixelRatioF(), 2.0);
+    const QRect box = form.control<PictureBox>("Picture1")->geometry();
     form.Command1_Click();
     const QImage oneX = DigitPictures::read(source(QStringLiteral("quattro.jpg")));
     QImage twoX = DigitPictures::read(source(QStringLiteral("quattro@2x.jpg")));
@@ -67,8 +70,12 @@ void TestDigitScale::boxesHoldTheSharpVariantAtTheLogicalSize()
     QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
              twoX.convertToFormat(QImage::Format_RGB32));
     QCOMPARE(form.control<PictureBox>("Picture2")->picture().devicePixelRatio(), 2.0);
-    // The box keeps its place and size.
-    QCOMPARE(form.control<PictureBox>("Picture1")->geometry(), QRect(160, 88, 169, 255));
+    // The box keeps its place and size, and the picture fits inside it.
+    const auto *picture1 = form.control<PictureBox>("Picture1");
+    QCOMPARE(picture1->geometry(), box);
+    const QSizeF inside = picture1->contentsRect().size();
+    QVERIFY(shown.deviceIndependentSize().width() <= inside.width() &&
+            shown.deviceIndependentSize().height() <= inside.height());
 }
 
 void TestDigitScale::variantForEachRatio_data()
@@ -90,13 +97,21 @@ void TestDigitScale::variantForEachRatio()
     QFETCH(qreal, ratio);
     QFETCH(int, scale);
     QCOMPARE(DigitPictures::scaleFor(ratio), scale);
+    QCOMPARE(DigitPictures::relativePath(7, scale),
+             scale == 1 ? QStringLiteral("immagini/sette.jpg")
+                        : QStringLiteral("immagini/sette@%1x.jpg").arg(scale));
+    // Falling back to another file or to the drawn digit warns: that fails the row.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     const DigitPictures pictures(QSize(165, 251), QStringLiteral(NOVANTARA_PICTURES "/.."));
     const QImage image = pictures.load(7, ratio);
     QCOMPARE(image.devicePixelRatio(), qreal(scale));
     QCOMPARE(image.deviceIndependentSize(), QSizeF(165, 251));
-    QCOMPARE(DigitPictures::relativePath(7, scale),
-             scale == 1 ? QStringLiteral("immagini/sette.jpg")
-                        : QStringLiteral("immagini/sette@%1x.jpg").arg(scale));
+    const QString file = DigitPictures::relativePath(7, scale).section(QLatin1Char('/'), 1);
+    QImage variant = DigitPictures::read(source(file));
+    QVERIFY(!variant.isNull());
+    variant.setDevicePixelRatio(scale);
+    QCOMPARE(image.convertToFormat(QImage::Format_RGB32),
+             variant.convertToFormat(QImage::Format_RGB32));
 }
 
 void TestDigitScale::missingOrBrokenVariantFallsBackTo1x_data()
@@ -121,8 +136,7 @@ void TestDigitScale::missingOrBrokenVariantFallsBackTo1x()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(variant);
     }
-    const QString before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(here.path()));
+    const novantara::testing::CurrentDir inHere(here.path());
     const DigitPictures pictures(QSize(165, 251), beside.path());
     const QImage image = pictures.load(6, 2.0);
     QCOMPARE(image.devicePixelRatio(), 1.0);
@@ -134,7 +148,6 @@ void TestDigitScale::missingOrBrokenVariantFallsBackTo1x()
     const QImage drawn = pictures.load(6, 2.0);
     QCOMPARE(drawn.devicePixelRatio(), 2.0);
     QCOMPARE(drawn.deviceIndependentSize(), QSizeF(165, 251));
-    QVERIFY(QDir::setCurrent(before));
 }
 
 void TestDigitScale::aboutIconIsSharpAtItsSize()

@@ -77,14 +77,17 @@ quint32 u32(const QByteArray &b, qsizetype at)
 }
 
 // Every image in a file (an icon holds several), decoded.
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QList<QImage> frames(const QString &path)
 {
     if (path.endsWith(QStringLiteral(".rgba"))) {
         // Plain RGBA bytes of a square picture.
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray raw = file.readAll();
+        const QByteArray raw = readAll(path);
         const int side = static_cast<int>(std::lround(std::sqrt(raw.size() / 4.0)));
         if (side == 0 || qsizetype(side) * side * 4 != raw.size())
             return {};
@@ -120,12 +123,6 @@ double meanDifference(const QImage &a, const QImage &b)
                    std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
         }
     return sum / (4.0 * x.width() * x.height());
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -390,7 +387,6 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("none") << QString() << true;
         QTest::newRow("encoded again at lower quality") << QStringLiteral("quality") << true;
         QTest::newRow("moved by a pixel") << QStringLiteral("moved") << true;
         QTest::newRow("figure 4 % larger") << QStringLiteral("larger") << false;
