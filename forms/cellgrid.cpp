@@ -4,11 +4,14 @@
 
 namespace novantara {
 
-GridForm::GridForm(const char *caption, std::span<const forms::Control> table, QWidget *parent)
+GridForm::GridForm(const char *caption, std::span<const forms::Control> table,
+                   const char *tableName, forms::CellTable::CellName cellName, QWidget *parent)
     : MainForm(caption, {kMainClientSize.width, kMainClientSize.height}, table, "Info", parent)
 {
     for (int n = 1; n <= kCells; ++n)
         cells_[static_cast<std::size_t>(n)] = control<QLineEdit>("Text1", n);
+    // Owned by the cells' parent.
+    new forms::CellTable(QString::fromUtf8(tableName), std::span(cells_).subspan(1), cellName);
 }
 
 void GridForm::warmUpCells(std::span<const forms::Control> table)

@@ -3,6 +3,7 @@
 // The 9 x 10 grid of numbered cells shared by the board and the sequence screen: the indexed
 // set Text1, cell n in row (n - 1) / 10 and column (n - 1) % 10.
 
+#include "forms/accessibility.h"
 #include "forms/mainform.h"
 
 #include <array>
@@ -17,8 +18,7 @@ struct CellGridLook
 {
     int height;                 // twips
     double points;              // "Wide Latin" size
-    int keepSelectionFrom;      // first cell that keeps its selection shown without focus
-    const char *accessibleName; // for screen readers, followed by the cell's number
+    int keepSelectionFrom; // first cell that keeps its selection shown without focus
 };
 
 constexpr std::array<forms::Control, kCells> cellGrid(CellGridLook look)
@@ -38,7 +38,6 @@ constexpr std::array<forms::Control, kCells> cellGrid(CellGridLook look)
             .align = forms::Align::Centre,
             .index = n,
             .keepSelection = n >= look.keepSelectionFrom,
-            .accessibleName = look.accessibleName,
         };
     }
     return cells;
@@ -49,7 +48,10 @@ class GridForm : public forms::MainForm
 {
     Q_OBJECT
 public:
-    GridForm(const char *caption, std::span<const forms::Control> table, QWidget *parent);
+    // Screen readers read the cells as a table called `tableName`, each cell saying what
+    // `cellName` makes of it.
+    GridForm(const char *caption, std::span<const forms::Control> table, const char *tableName,
+             forms::CellTable::CellName cellName, QWidget *parent);
 
     void setCell(int n, const QString &text);
     QString cell(int n) const;

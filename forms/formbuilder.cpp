@@ -1,5 +1,6 @@
 #include "forms/formbuilder.h"
 
+#include "forms/accessibility.h"
 #include "forms/look.h"
 #include "forms/widgets.h"
 
@@ -202,6 +203,7 @@ void missingControl(const QWidget *surface, const QString &name, const char *kin
 
 void build(QWidget *surface, std::span<const Control> table, Stacking stacking)
 {
+    installAccessibleInterfaces();
     shareTextBoxLook(surface, table);
     std::vector<QWidget *> made(table.size(), nullptr);
     const auto make = [&](std::size_t row, QWidget *parent) {

@@ -24,16 +24,23 @@ constexpr std::array<forms::Control, 5> kControls = {{
 
 constexpr auto kTable = forms::join(kControls, cellGrid({.height = 612,
                                                          .points = 16.2,
-                                                         .keepSelectionFrom = kCells + 1,
-                                                         .accessibleName = "Tabellone, numero"}));
+                                                         .keepSelectionFrom = kCells + 1}));
 
 static_assert(forms::isWellFormed(kTable),
               "a row of the table names a control or a frame twice or not at all");
 
+// A cell says its number and whether it has come out, whatever it holds.
+QString cellName(int n, const QString &text)
+{
+    const QString number = QString::number(n);
+    return number + (text == number ? QStringLiteral(", uscito") : QStringLiteral(", non uscito"));
+}
+
 } // namespace
 
 Form2::Form2(QWidget *parent)
-    : GridForm("Novantara 2003 by Rimaz - Tabellone Numeri Estratti", kTable, parent)
+    : GridForm("Novantara 2003 by Rimaz - Tabellone Numeri Estratti", kTable, "Tabellone",
+               &cellName, parent)
 {
     auto *command2 = control<QPushButton>("Command2");
     auto *command3 = control<QPushButton>("Command3");

@@ -65,10 +65,13 @@ QString testo(int n)
 }
 
 // The box's name with what it shows, for screen readers: "Decine, 4", "Unità, vuoto".
+// Renamed only when the digit changes: every rename is an event each reader must handle.
 void nomina(forms::PictureBox *box, const char *nome, int cifra)
 {
-    box->setAccessibleName(QString::fromUtf8(nome) + QStringLiteral(", ") +
-                           (cifra < 0 ? QStringLiteral("vuoto") : testo(cifra)));
+    const QString name = QString::fromUtf8(nome) + QStringLiteral(", ") +
+                         (cifra < 0 ? QStringLiteral("vuoto") : testo(cifra));
+    if (box->accessibleName() != name)
+        box->setAccessibleName(name);
 }
 
 } // namespace
@@ -111,8 +114,11 @@ void Form1::warmUp()
 
 void Form1::Command1_Click()
 {
-    if (partita_->piena())
+    // Nothing changes on the screen; only a screen reader is told why.
+    if (partita_->piena()) {
+        announcer_->announce(QStringLiteral("Tutti i 90 numeri sono usciti"));
         return;
+    }
     partita_->estrai();
     const int numero = partita_->numero();
     text1_->setText(testo(partita_->usciti(numero)));
@@ -120,8 +126,11 @@ void Form1::Command1_Click()
     emit boardCell(numero, testo(partita_->usciti(numero)));
     immagini();
     sequenza_estratti();
-    announcer_->announce(
-        QStringLiteral("Estratto il %1, totale %2").arg(testo(numero), testo(partita_->totale())));
+    QString notice =
+        QStringLiteral("Estratto il %1, totale %2").arg(testo(numero), testo(partita_->totale()));
+    if (partita_->piena())
+        notice += QStringLiteral(": tutti i numeri sono usciti");
+    announcer_->announce(notice);
 }
 
 void Form1::sequenza_estratti()

@@ -25,16 +25,24 @@ constexpr std::array<forms::Control, 5> kControls = {{
 constexpr auto kTable =
     forms::join(kControls, cellGrid({.height = 492,
                                      .points = 15,
-                                     .keepSelectionFrom = 2,
-                                     .accessibleName = "Sequenza, estrazione"}));
+                                     .keepSelectionFrom = 2}));
 
 static_assert(forms::isWellFormed(kTable),
               "a row of the table names a control or a frame twice or not at all");
 
+// A cell says which draw it records and the number it holds.
+QString cellName(int k, const QString &text)
+{
+    const QString draw = QStringLiteral("estrazione ") + QString::number(k);
+    return text.trimmed().isEmpty() ? draw + QStringLiteral(", vuota")
+                                    : draw + QStringLiteral(": ") + text;
+}
+
 } // namespace
 
 Form3::Form3(QWidget *parent)
-    : GridForm("Novantara 2003 by Rimaz - Sequenza Numeri Estratti", kTable, parent)
+    : GridForm("Novantara 2003 by Rimaz - Sequenza Numeri Estratti", kTable, "Sequenza",
+               &cellName, parent)
 {
     auto *command1 = control<QPushButton>("Command1");
     auto *command2 = control<QPushButton>("Command2");
