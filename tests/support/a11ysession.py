@@ -78,14 +78,26 @@ class A11ySession(xsession.XSession):
         say with no speech server, is written line by line and read as it grows."""
         self._orca_out = os.path.join(self.tmp, "orca.out")
         open(self._orca_out, "w").close()
+        # Orca says why it will not start on its standard output.
         self.orca = subprocess.Popen(
             [sys.executable, os.path.join(HERE, "orcaline.py"), self._orca_out],
-            env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            env=self.env, stdin=subprocess.DEVNULL, stdout=self.log("orca.stdout"),
             stderr=self.log("orca.log"), start_new_session=True)
-        self._wait_long("Orca to start speaking", lambda: self.speech())
+        self._wait_long("Orca to start speaking", self.speech)
+
+    def _check_orca(self):
+        """Fails at once, with Orca's own words, once Orca has exited."""
+        if self.orca.poll() is not None:
+            said = []
+            for name in ("orca.stdout", "orca.log"):
+                with open(os.path.join(self.tmp, name), errors="replace") as f:
+                    said += [line.rstrip() for line in f if line.strip()]
+            raise self._error(f"Orca exited with status {self.orca.returncode}: "
+                              + (" / ".join(said[-5:]) or "it said nothing"))
 
     def speech(self):
         """Everything Orca has said so far, one utterance per entry."""
+        self._check_orca()
         # 06:38:26.285687 - SPEECH OUTPUT: 'notification Estratto il 36, totale 1.'
         marker = "SPEECH OUTPUT: "
         said = []
