@@ -110,6 +110,12 @@ class A11ySession(xsession.XSession):
                 said.append(quoted.group(2) if quoted else text)
         return said
 
+    def braille(self):
+        """Every line Orca has shown on its braille display so far."""
+        marker = "BRAILLE LINE:  "
+        with open(self._orca_out, encoding="utf-8", errors="replace") as f:
+            return [line.split(marker, 1)[1].strip().strip("'") for line in f if marker in line]
+
     def close(self):
         stop_group(self.orca)
         stop_group(self.launcher)
