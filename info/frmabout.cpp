@@ -3,7 +3,7 @@
 #include "common/appinfo.h"
 #include "forms/formbuilder.h"
 #include "forms/look.h"
-#include "forms/widgets.h"
+#include "forms/picturebox.h"
 #include "info/logopicture.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 
 #include "app/windows.h"
 #include "forms/look.h"
-#include "forms/widgets.h"
+#include "forms/picturebox.h"
 #include "info/frmabout.h"
 #include "info/frmsplash.h"
 #include "screens/board/form2.h"

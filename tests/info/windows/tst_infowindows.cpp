@@ -1,5 +1,5 @@
 #include "forms/look.h"
-#include "forms/widgets.h"
+#include "forms/picturebox.h"
 #include "info/frmabout.h"
 #include "info/frmsplash.h"
 
