@@ -3,7 +3,7 @@
 #include "app/firstpaint.h"
 #include "app/heap.h"
 #include "app/programicon.h"
-#include "app/windows.h"
+#include "app/windowset.h"
 #include "common/appinfo.h"
 #include "forms/look.h"
 #include "info/frmsplash.h"

@@ -1,4 +1,4 @@
-#include "app/windows.h"
+#include "app/windowset.h"
 
 #include "app/firstpaint.h"
 

@@ -9,7 +9,7 @@
 //   NOVANTARA_MODEL_SEQUENCES=n  how many sequences
 //   NOVANTARA_MODEL_ACTIONS=n    length of the long sequences, in actions
 
-#include "app/windows.h"
+#include "app/windowset.h"
 #include "forms/look.h"
 #include "forms/picturebox.h"
 #include "info/frmabout.h"

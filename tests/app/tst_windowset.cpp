@@ -1,4 +1,4 @@
-#include "app/windows.h"
+#include "app/windowset.h"
 #include "forms/look.h"
 #include "info/frmabout.h"
 #include "info/frmsplash.h"
@@ -295,4 +295,4 @@ void TestWindowSet::aboutIsOneWindowAndKeepsTheProgramAlive()
 }
 
 QTEST_MAIN(TestWindowSet)
-#include "tst_windows.moc"
+#include "tst_windowset.moc"
