@@ -1,7 +1,5 @@
 #include "app/desktop.h"
-#include "app/earlyfonts.h"
 #include "app/firstpaint.h"
-#include "app/heap.h"
 #include "app/programicon.h"
 #include "app/windowset.h"
 #include "common/appinfo.h"
@@ -15,14 +13,11 @@
 
 int main(int argc, char *argv[])
 {
-    std::jthread fontconfig = novantara::app::startFontconfig();
     QApplication app(argc, argv);
-    fontconfig.join();
     QApplication::setApplicationName(QString::fromUtf8(novantara::kTitle));
     // The program's own end rule replaces Qt's last-window rule.
     QApplication::setQuitOnLastWindowClosed(false);
     novantara::forms::applyLook(app);
-    novantara::app::keepHeapLean(app);
     novantara::app::joinDesktop(app);
 
     novantara::WindowSet windows;
