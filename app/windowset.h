@@ -2,7 +2,7 @@
 
 // The window set. Five top-level windows, one instance each, made hidden on first use (a show
 // makes one shown) through the accessor named after the window. main() owns the one WindowSet
-// and starts it.
+// and app/startup.h starts it.
 //
 //   Form1 (draw screen) owns the game (engine::Partita) and sends every number it draws to
 //   Form2 (board) and Form3 (sequence) through signals that this set connects when it makes
