@@ -1,6 +1,6 @@
 #include "forms/accessibility.h"
 
-#include "forms/widgets.h"
+#include "forms/textbox.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -26,8 +26,7 @@ class TextBoxAccessible : public QAccessibleWidget,
 {
 public:
     explicit TextBoxAccessible(QLineEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText)
-    {
-    }
+    {}
 
     QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
     CellTable *cellTable() const { return CellTable::of(edit()); }
@@ -163,12 +162,12 @@ public:
         const QString justification = (align & Qt::AlignHCenter) ? QStringLiteral("center")
                                       : (align & Qt::AlignRight) ? QStringLiteral("right")
                                                                  : QStringLiteral("left");
-        QString out = QStringLiteral("font-family:%1;font-size:%2pt;color:%3;background-color:"
-                                     "%4;text-align:%5;")
-                          .arg(f.family())
-                          .arg(f.pointSizeF())
-                          .arg(css(pal.color(QPalette::Text)), css(pal.color(QPalette::Base)),
-                               justification);
+        QString out =
+            QStringLiteral("font-family:%1;font-size:%2pt;color:%3;background-color:"
+                           "%4;text-align:%5;")
+                .arg(f.family())
+                .arg(f.pointSizeF())
+                .arg(css(pal.color(QPalette::Text)), css(pal.color(QPalette::Base)), justification);
         if (f.bold())
             out += QStringLiteral("font-weight:bold;");
         return out;
@@ -391,8 +390,7 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
     if (className == QLatin1String(Announcer::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StatusBar);
-    if (className == QLatin1String("QWidget") &&
-        object->metaObject() == &QWidget::staticMetaObject)
+    if (className == QLatin1String("QWidget") && object->metaObject() == &QWidget::staticMetaObject)
         return new ContainerAccessible(static_cast<QWidget *>(object));
     return nullptr;
 }

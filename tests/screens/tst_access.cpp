@@ -1,7 +1,7 @@
 // What a screen reader and a keyboard-only operator get from the three main screens.
 #include "forms/accessibility.h"
 #include "forms/look.h"
-#include "forms/widgets.h"
+#include "forms/picturebox.h"
 #include "screens/board/form2.h"
 #include "screens/draw/form1.h"
 #include "screens/sequence/form3.h"
@@ -47,8 +47,8 @@ void capture(QAccessibleEvent *event)
     // A notice's sentence is the text it holds, as braille and a reader's history show it.
     if (iface && iface->role() == QAccessible::Notification && iface->childCount() > 0)
         name = iface->child(0)->text(QAccessible::Name);
-    sent().append({event->type(), iface ? iface->role() : QAccessible::NoRole, name,
-                   event->object()});
+    sent().append(
+        {event->type(), iface ? iface->role() : QAccessible::NoRole, name, event->object()});
 }
 
 // How many events of `type` were sent about `object`.
@@ -181,14 +181,22 @@ void TestAccess::cellsSayWhatTheyHold_data()
     QTest::addColumn<int>("cell");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("name");
-    QTest::newRow("board, not out") << true << 42 << "" << "42, non uscito";
-    QTest::newRow("board, out") << true << 42 << "42" << "42, uscito";
-    QTest::newRow("board, typed over") << true << 7 << "x" << "7, non uscito";
-    QTest::newRow("board, another number typed") << true << 7 << "70" << "7, non uscito";
-    QTest::newRow("sequence, empty") << false << 5 << "" << "estrazione 5, vuota";
-    QTest::newRow("sequence, blank") << false << 5 << " " << "estrazione 5, vuota";
-    QTest::newRow("sequence, filled") << false << 5 << "17" << "estrazione 5: 17";
-    QTest::newRow("sequence, last") << false << 90 << "3" << "estrazione 90: 3";
+    QTest::newRow("board, not out") << true << 42 << ""
+                                    << "42, non uscito";
+    QTest::newRow("board, out") << true << 42 << "42"
+                                << "42, uscito";
+    QTest::newRow("board, typed over") << true << 7 << "x"
+                                       << "7, non uscito";
+    QTest::newRow("board, another number typed") << true << 7 << "70"
+                                                 << "7, non uscito";
+    QTest::newRow("sequence, empty") << false << 5 << ""
+                                     << "estrazione 5, vuota";
+    QTest::newRow("sequence, blank") << false << 5 << " "
+                                     << "estrazione 5, vuota";
+    QTest::newRow("sequence, filled") << false << 5 << "17"
+                                      << "estrazione 5: 17";
+    QTest::newRow("sequence, last") << false << 90 << "3"
+                                    << "estrazione 90: 3";
 }
 
 void TestAccess::cellsSayWhatTheyHold()
@@ -198,7 +206,8 @@ void TestAccess::cellsSayWhatTheyHold()
     QFETCH(int, cell);
     QFETCH(QString, text);
     Screen s({});
-    novantara::GridForm &grid = board ? static_cast<novantara::GridForm &>(s.board) : s.sequence;
+    novantara::forms::GridForm &grid =
+        board ? static_cast<novantara::forms::GridForm &>(s.board) : s.sequence;
     grid.setCell(cell, text);
     QTEST(accessibleName(grid.cellEdit(cell)), "name");
     QCOMPARE(grid.cell(cell), text);
@@ -219,7 +228,8 @@ void TestAccess::gridsAreTables()
     // only through it.
     QFETCH(bool, board);
     Screen s({});
-    novantara::GridForm &grid = board ? static_cast<novantara::GridForm &>(s.board) : s.sequence;
+    novantara::forms::GridForm &grid =
+        board ? static_cast<novantara::forms::GridForm &>(s.board) : s.sequence;
     QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(grid.surface());
     QList<QAccessibleInterface *> tables;
     for (int i = 0; i < surface->childCount(); ++i) {
@@ -280,8 +290,10 @@ void TestAccess::textBoxesReportWholeRuns_data()
         for (const char *text : {"63", "7", "90"})
             QTest::addRow("%s, %s", box, text) << box << text;
     }
-    QTest::newRow("Text1, empty") << "Text1" << "";
-    QTest::newRow("typed text") << "board 42" << "ambo e terno";
+    QTest::newRow("Text1, empty") << "Text1"
+                                  << "";
+    QTest::newRow("typed text") << "board 42"
+                                << "ambo e terno";
 }
 
 void TestAccess::textBoxesReportWholeRuns()
@@ -370,7 +382,8 @@ void TestAccess::endOfGameIsTold()
     sent().clear();
     form.Command1_Click();
     form.Command1_Click();
-    QCOMPARE(notices(), QStringList({"Tutti i 90 numeri sono usciti", "Tutti i 90 numeri sono usciti"}));
+    QCOMPARE(notices(),
+             QStringList({"Tutti i 90 numeri sono usciti", "Tutti i 90 numeri sono usciti"}));
     QCOMPARE(screen(), before);
     QCOMPARE(form.partita().totale(), 90);
 }
@@ -570,11 +583,12 @@ void TestAccess::f10OpensInfo()
     QTest::keyClick(s.form.control<QLineEdit>("Text1"), Qt::Key_F10);
     QTest::keyClick(s.form.control<QPushButton>("Command1"), Qt::Key_F10);
     QCOMPARE(fromDraw.count(), 2);
-    for (novantara::GridForm *grid : {static_cast<novantara::GridForm *>(&s.board),
-                                      static_cast<novantara::GridForm *>(&s.sequence)}) {
+    for (novantara::forms::GridForm *grid :
+         {static_cast<novantara::forms::GridForm *>(&s.board),
+          static_cast<novantara::forms::GridForm *>(&s.sequence)}) {
         grid->show();
         QVERIFY(QTest::qWaitForWindowActive(grid));
-        QSignalSpy fromGrid(grid, &novantara::GridForm::aboutRequested);
+        QSignalSpy fromGrid(grid, &novantara::forms::GridForm::aboutRequested);
         QTest::keyClick(grid->cellEdit(12), Qt::Key_F10);
         QCOMPARE(fromGrid.count(), 1);
         grid->hide();
