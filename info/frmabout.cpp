@@ -78,8 +78,11 @@ void FrmAbout::Form_Load()
     forms::control<QLabel>(this, "lblVersion")
         ->setText(QStringLiteral("Version ") + QString::fromUtf8(kVersion));
     forms::control<QLabel>(this, "lblTitle")->setText(title);
-    // Screen readers skip labels this short when the window opens; they read the description.
-    setAccessibleDescription(title + QStringLiteral(", Version ") + QString::fromUtf8(kVersion));
+    // Screen readers skip labels this short when the window opens: the version goes with the
+    // window's name, which is always read, and its description.
+    const QString version = QStringLiteral("Version ") + QString::fromUtf8(kVersion);
+    setAccessibleName(windowTitle() + QStringLiteral(", ") + version);
+    setAccessibleDescription(title + QStringLiteral(", ") + version);
 }
 
 void FrmAbout::cmdOK_Click()

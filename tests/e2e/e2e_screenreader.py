@@ -205,8 +205,7 @@ class ScreenReader(unittest.TestCase):
         # The About window says its title and version as it opens.
         before = len(self.session.speech())
         self.key("F10")
-        self.wait_said("About Novantara", before)
-        self.wait_said("Novantara, Version", before)
+        self.wait_said("About Novantara, Version 1.1.0", before)
         self.press("Escape", "Tabellone push button")
 
         # Back on the draw screen, the rest of the game: the 90th draw says the game is
