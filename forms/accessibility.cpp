@@ -1,12 +1,12 @@
 #include "forms/accessibility.h"
 
+#include "forms/picturebox.h"
 #include "forms/textbox.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyle>
@@ -379,6 +379,75 @@ public:
     }
 };
 
+// A picture box says its name and what it shows, as it is asked.
+class PictureBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit PictureBoxAccessible(PictureBox *box) : QAccessibleWidget(box, QAccessible::Border) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString base = QAccessibleWidget::text(t);
+        const QString content = static_cast<PictureBox *>(widget())->spokenContent();
+        if (t != QAccessible::Name || content.isEmpty())
+            return base;
+        return base.isEmpty() ? content : base + QStringLiteral(", ") + content;
+    }
+};
+
+// A notice holds one line of text: its sentence, read when the notice appears. Changing it
+// is no event of its own.
+class NoticeAccessible : public QAccessibleWidget
+{
+public:
+    explicit NoticeAccessible(Notice *notice) : QAccessibleWidget(notice, QAccessible::Notification)
+    {
+    }
+
+    Announcer *announcer() const { return static_cast<Announcer *>(widget()->parentWidget()); }
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::accessibleInterface(announcer()->textId()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child == this->child(0) ? 0 : -1;
+    }
+};
+
+class NoticeTextAccessible : public QAccessibleInterface
+{
+public:
+    explicit NoticeTextAccessible(Announcer *announcer) : announcer_(announcer) {}
+
+    bool isValid() const override { return !announcer_.isNull(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override
+    {
+        return announcer_ ? announcer_->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface *parent() const override
+    {
+        return announcer_ ? QAccessible::queryAccessibleInterface(announcer_->notice()) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && announcer_ ? announcer_->sentence() : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override { return QRect(); }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    QPointer<Announcer> announcer_;
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     // Asked once per class up the object's chain; each interface answers for its own class.
@@ -386,8 +455,10 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
         return new TextBoxAccessible(static_cast<QLineEdit *>(object));
     if (className == QLatin1String(CellTable::staticMetaObject.className()))
         return new CellTableAccessible(static_cast<CellTable *>(object));
+    if (className == QLatin1String(PictureBox::staticMetaObject.className()))
+        return new PictureBoxAccessible(static_cast<PictureBox *>(object));
     if (className == QLatin1String(Notice::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
+        return new NoticeAccessible(static_cast<Notice *>(object));
     if (className == QLatin1String(Announcer::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StatusBar);
     if (className == QLatin1String("QWidget") && object->metaObject() == &QWidget::staticMetaObject)
@@ -432,18 +503,20 @@ bool inHiddenWindow(QAccessibleEvent *event)
 // The handler that was there before ours; none means the platform's bridge.
 QAccessible::UpdateHandler next = nullptr;
 
-// A box's selection changes as the focus leaves it (dropped, or kept); readers would speak
-// "not selected" over the control that takes the focus.
-bool selectionLeftBehind(QAccessibleEvent *event)
+// The caret and the selection matter in the box that has the focus only. A box's selection
+// changes as the focus leaves it (dropped, or kept), and readers would speak "not selected"
+// over the control that takes the focus; a read-out's caret moves with each draw.
+bool caretOrSelectionElsewhere(QAccessibleEvent *event)
 {
-    return event->type() == QAccessible::TextSelectionChanged &&
+    return (event->type() == QAccessible::TextSelectionChanged ||
+            event->type() == QAccessible::TextCaretMoved) &&
            qobject_cast<QLineEdit *>(event->object()) &&
            event->object() != QApplication::focusWidget();
 }
 
 void filter(QAccessibleEvent *event)
 {
-    if ((speakable(event->type()) && inHiddenWindow(event)) || selectionLeftBehind(event))
+    if ((speakable(event->type()) && inHiddenWindow(event)) || caretOrSelectionElsewhere(event))
         return;
     if (next) {
         next(event);
@@ -466,7 +539,8 @@ void installAccessibleInterfaces()
 Notice::Notice(QWidget *parent) : QWidget(parent) {}
 
 Announcer::Announcer(QWidget *parent)
-    : QWidget(parent), notice_(new Notice(this)), text_(new QLabel(notice_))
+    : QWidget(parent), notice_(new Notice(this)),
+      textId_(QAccessible::registerAccessibleInterface(new NoticeTextAccessible(this)))
 {
     installAccessibleInterfaces();
     // Never shown: readers learn of each notice from the event alone, and nothing that is
@@ -476,16 +550,16 @@ Announcer::Announcer(QWidget *parent)
     hide();
 }
 
-QString Announcer::sentence() const
+Announcer::~Announcer()
 {
-    return text_->text();
+    QAccessible::deleteAccessibleInterface(textId_);
 }
 
 void Announcer::announce(const QString &sentence)
 {
     if (!window()->isVisible())
         return;
-    text_->setText(sentence);
+    sentence_ = sentence;
     // Readers speak a notification when it is said to appear, with the text it holds then.
     QAccessibleEvent shown(notice_, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);

@@ -11,7 +11,6 @@
 #include <array>
 #include <span>
 
-class QLabel;
 class QLineEdit;
 
 namespace novantara::forms {
@@ -36,16 +35,20 @@ class Announcer : public QWidget
     Q_OBJECT
 public:
     explicit Announcer(QWidget *parent);
+    ~Announcer() override;
 
     // Spoken at once, over what was being said; only while the window is showing, so a hidden
     // window stays silent.
     void announce(const QString &sentence);
-    QString sentence() const;
+    QString sentence() const { return sentence_; }
     Notice *notice() const { return notice_; }
+    // The notice's text, for the accessibility layer.
+    QAccessible::Id textId() const { return textId_; }
 
 private:
     Notice *notice_;
-    QLabel *text_;
+    QString sentence_;
+    QAccessible::Id textId_;
 };
 
 // Cells 1..90 of a window as screen readers read them: a table of 9 rows and 10 columns, each

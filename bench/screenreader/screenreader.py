@@ -2,7 +2,7 @@
 """What a screen reader costs the program: its CPU per draw with Orca listening and without,
 and how far behind a burst of key presses leaves it.
 
-Usage: screenreader.py --program PATH [--draws N] [--burst N] [--no-orca]
+Usage: screenreader.py --program PATH [--draws N] [--burst N] [--no-orca | --orca-debug]
 
 Each run has its own X session and accessibility bus (tests/support/a11ysession.py). A draw's
 cost is the program's user and system time over N spaced presses (300 ms apart), divided by N.
@@ -66,13 +66,15 @@ def main():
     parser.add_argument("--draws", type=int, default=20)
     parser.add_argument("--burst", type=int, default=500)
     parser.add_argument("--no-orca", action="store_true")
+    parser.add_argument("--orca-debug", action="store_true",
+                        help="Orca writing its debug output, as the screen-reader test runs it")
     args = parser.parse_args()
     program = os.path.abspath(args.program)
 
     session = a11ysession.A11ySession()
     try:
         if not args.no_orca:
-            session.start_orca()
+            session.start_orca(debug=args.orca_debug)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = session.env["DBUS_SESSION_BUS_ADDRESS"]
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         with warnings.catch_warnings():
@@ -131,7 +133,8 @@ def main():
                 raise SystemExit(f"the burst ended on {count()!r}, not {final}")
             burst_cpu = cpu_seconds(proc.pid) - start_cpu
 
-            reader = "without a screen reader" if args.no_orca else "with Orca"
+            reader = ("without a screen reader" if args.no_orca else
+                      "with Orca writing its debug output" if args.orca_debug else "with Orca")
             print(f"{reader}: {per_draw * 1000:.1f} ms of CPU per draw ({args.draws} draws "
                   f"300 ms apart); burst of {len(keys)} presses 10 ms apart: caught up "
                   f"{lag:.1f} s after the last, {burst_cpu:.2f} s of CPU")

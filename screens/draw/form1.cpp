@@ -65,13 +65,10 @@ QString testo(int n)
 }
 
 // The box's name with what it shows, for screen readers: "Decine, 4", "Unità, vuoto".
-// Renamed only when the digit changes: every rename is an event each reader must handle.
-void nomina(forms::PictureBox *box, const char *nome, int cifra)
+// What the box shows, after its name: "Decine, 4", "Unità, vuoto".
+void nomina(forms::PictureBox *box, int cifra)
 {
-    const QString name = QString::fromUtf8(nome) + QStringLiteral(", ") +
-                         (cifra < 0 ? QStringLiteral("vuoto") : testo(cifra));
-    if (box->accessibleName() != name)
-        box->setAccessibleName(name);
+    box->setSpokenContent(cifra < 0 ? QStringLiteral("vuoto") : testo(cifra));
 }
 
 } // namespace
@@ -87,8 +84,8 @@ Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)
       picture2_(control<forms::PictureBox>("Picture2")),
       pictures_(picture1_->contentsRect().size()), announcer_(new forms::Announcer(surface()))
 {
-    nomina(picture1_, kDecine, -1);
-    nomina(picture2_, kUnita, -1);
+    nomina(picture1_, -1);
+    nomina(picture2_, -1);
     auto *command1 = control<QPushButton>("Command1");
     auto *command2 = control<QPushButton>("Command2");
     auto *command3 = control<QPushButton>("Command3");
@@ -153,9 +150,9 @@ void Form1::immagini()
         picture1_->clear();
     else
         picture1_->setPicture(pictures_.load(decine, picture1_->devicePixelRatioF()));
-    nomina(picture1_, kDecine, decine == 0 ? -1 : decine);
+    nomina(picture1_, decine == 0 ? -1 : decine);
     picture2_->setPicture(pictures_.load(unita, picture2_->devicePixelRatioF()));
-    nomina(picture2_, kUnita, unita);
+    nomina(picture2_, unita);
 }
 
 void Form1::Command4_Click()
@@ -166,8 +163,8 @@ void Form1::Command4_Click()
     text3_->setText(QString());
     picture1_->clear();
     picture2_->clear();
-    nomina(picture1_, kDecine, -1);
-    nomina(picture2_, kUnita, -1);
+    nomina(picture1_, -1);
+    nomina(picture2_, -1);
     for (int i = 1; i <= 90; ++i) {
         emit boardCell(i, QString());
         emit sequenceCell(i, QString());

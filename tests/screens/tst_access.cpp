@@ -390,23 +390,31 @@ void TestAccess::endOfGameIsTold()
 
 void TestAccess::drawSendsOnlyWhatChanged()
 {
-    // A draw tells a reader of what changed and no more: a picture box whose digit stays is
-    // not renamed, and the notice appears once without being hidden first.
-    Screen s({42, 47});
+    // A draw tells a reader what a listener needs and no more: the new texts of the read-outs
+    // and one notice. The picture boxes say their digits when asked, without a rename; the
+    // read-outs' carets, which have no focus, are not followed.
+    Screen s({42, 47, 7});
     s.show();
     s.form.Command1_Click();
-    sent().clear();
-    s.form.Command1_Click();
-    auto *picture1 = s.form.control<QWidget>("Picture1");
-    auto *picture2 = s.form.control<QWidget>("Picture2");
-    QCOMPARE(sentAbout(picture1, QAccessible::NameChanged), 0);
-    QCOMPARE(sentAbout(picture2, QAccessible::NameChanged), 1);
-    QCOMPARE(notices(), QStringList{"Estratto il 47, totale 2"});
-    int hidden = 0;
-    for (const Sent &e : sent())
-        hidden += e.type == QAccessible::ObjectHide;
-    QCOMPARE(hidden, 0);
-    QCOMPARE(sentAbout(s.form.control<QWidget>("Text2"), QAccessible::TextUpdated), 1);
+    for (const int expectedTotal : {2, 3}) {
+        sent().clear();
+        s.form.Command1_Click();
+        QStringList events;
+        for (const Sent &e : sent())
+            events << QStringLiteral("%1 %2").arg(int(e.type)).arg(
+                          e.object ? e.object->objectName() : QString::number(int(e.role)));
+        events.sort();
+        QStringList expected;
+        for (const char *readout : {"Text1", "Text2", "Text3"})
+            expected << QStringLiteral("%1 %2").arg(int(QAccessible::TextUpdated)).arg(readout);
+        expected << QStringLiteral("%1 %2").arg(int(QAccessible::ObjectShow)).arg(QString());
+        expected.sort();
+        QCOMPARE(events, expected);
+        QCOMPARE(notices().size(), 1);
+        QVERIFY(notices().first().endsWith(QStringLiteral(", totale %1").arg(expectedTotal)));
+    }
+    QCOMPARE(s.name("Picture1"), QStringLiteral("Decine, vuoto"));
+    QCOMPARE(s.name("Picture2"), QStringLiteral("Unità, 7"));
 }
 
 void TestAccess::hiddenCellsAreRenamedWhenShown()

@@ -6,7 +6,8 @@ Orca refuses to start while another Orca of the same user runs anywhere on the m
 its --replace kills that one: this Orca, on its own private buses, skips the check and leaves
 every other one alone.
 
-Usage: orcaline.py DEBUG_FILE [orca arguments]
+Usage: orcaline.py DEBUG_FILE [orca arguments]   (an empty DEBUG_FILE: no debug output, as
+an operator runs Orca)
 """
 
 import builtins
@@ -24,7 +25,7 @@ def _line_buffered(file, mode="r", *args, **kwargs):
 
 
 builtins.open = _line_buffered
-sys.argv = ["orca", "--debug-file", target] + sys.argv[2:]
+sys.argv = ["orca"] + (["--debug-file", target] if target else []) + sys.argv[2:]
 main = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")["main"]
 main.__globals__["otherOrcas"] = lambda: []
 sys.exit(main())
