@@ -401,8 +401,7 @@ class NoticeAccessible : public QAccessibleWidget
 {
 public:
     explicit NoticeAccessible(Notice *notice) : QAccessibleWidget(notice, QAccessible::Notification)
-    {
-    }
+    {}
 
     Announcer *announcer() const { return static_cast<Announcer *>(widget()->parentWidget()); }
     int childCount() const override { return 1; }

@@ -23,8 +23,7 @@ constexpr auto kTable = forms::join(
     kControls,
     forms::cellGrid({.height = 612, .points = 16.2, .keepSelectionFrom = forms::kCells + 1}));
 
-static_assert(forms::isWellFormed(kTable),
-              "a row of the table names a control or a frame twice or not at all");
+static_assert(forms::isWellFormed(kTable));
 
 // A cell says its number and whether it has come out, whatever it holds.
 QString cellName(int n, const QString &text)

@@ -22,8 +22,7 @@ constexpr std::array<forms::Control, 5> kControls = {{
 constexpr auto kTable =
     forms::join(kControls, forms::cellGrid({.height = 492, .points = 15, .keepSelectionFrom = 2}));
 
-static_assert(forms::isWellFormed(kTable),
-              "a row of the table names a control or a frame twice or not at all");
+static_assert(forms::isWellFormed(kTable));
 
 // A cell says which draw it records and the number it holds.
 QString cellName(int k, const QString &text)

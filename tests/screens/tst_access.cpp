@@ -92,9 +92,9 @@ QString accessibleName(QWidget *w)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
-struct Screen
+struct Windows
 {
-    explicit Screen(std::initializer_list<int> candidates)
+    explicit Windows(std::initializer_list<int> candidates)
         : form(std::make_unique<novantara::engine::Partita>(
               std::make_unique<ScriptedGeneratore>(candidates)))
     {
@@ -159,7 +159,7 @@ void TestAccess::controlsHaveItalianNames()
 {
     // Read-outs carry their captions, the captions are tied to them, and every cell says
     // which number or draw it stands for.
-    Screen s({});
+    Windows s({});
     QCOMPARE(s.name("Text1"), QStringLiteral("Ultimo Estratto"));
     QCOMPARE(s.name("Text2"), QStringLiteral("Tot. Num. Estratti"));
     QCOMPARE(s.name("Text3"), QStringLiteral("Penultimo Estratto"));
@@ -205,7 +205,7 @@ void TestAccess::cellsSayWhatTheyHold()
     QFETCH(bool, board);
     QFETCH(int, cell);
     QFETCH(QString, text);
-    Screen s({});
+    Windows s({});
     novantara::forms::GridForm &grid =
         board ? static_cast<novantara::forms::GridForm &>(s.board) : s.sequence;
     grid.setCell(cell, text);
@@ -227,7 +227,7 @@ void TestAccess::gridsAreTables()
     // (n - 1) / 10 and column (n - 1) % 10 holds the text box of cell n, which is reached
     // only through it.
     QFETCH(bool, board);
-    Screen s({});
+    Windows s({});
     novantara::forms::GridForm &grid =
         board ? static_cast<novantara::forms::GridForm &>(s.board) : s.sequence;
     QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(grid.surface());
@@ -303,7 +303,7 @@ void TestAccess::textBoxesReportWholeRuns()
     // run, so "63" is said whole.
     QFETCH(QString, box);
     QFETCH(QString, text);
-    Screen s({});
+    Windows s({});
     QLineEdit *edit = box == "board 42"     ? s.board.cellEdit(42)
                       : box == "sequence 5" ? s.sequence.cellEdit(5)
                                             : s.form.control<QLineEdit>(qPrintable(box));
@@ -393,7 +393,7 @@ void TestAccess::drawSendsOnlyWhatChanged()
     // A draw tells a reader what a listener needs and no more: the new texts of the read-outs
     // and one notice. The picture boxes say their digits when asked, without a rename; the
     // read-outs' carets, which have no focus, are not followed.
-    Screen s({42, 47, 7});
+    Windows s({42, 47, 7});
     s.show();
     s.form.Command1_Click();
     for (const int expectedTotal : {2, 3}) {
@@ -401,8 +401,9 @@ void TestAccess::drawSendsOnlyWhatChanged()
         s.form.Command1_Click();
         QStringList events;
         for (const Sent &e : sent())
-            events << QStringLiteral("%1 %2").arg(int(e.type)).arg(
-                          e.object ? e.object->objectName() : QString::number(int(e.role)));
+            events << QStringLiteral("%1 %2")
+                          .arg(int(e.type))
+                          .arg(e.object ? e.object->objectName() : QString::number(int(e.role)));
         events.sort();
         QStringList expected;
         for (const char *readout : {"Text1", "Text2", "Text3"})
@@ -421,7 +422,7 @@ void TestAccess::hiddenCellsAreRenamedWhenShown()
 {
     // Cells written while their window is hidden say nothing then; when it shows, a reader
     // is told the new names of those cells, and of no other.
-    Screen s({});
+    Windows s({});
     s.board.show();
     QVERIFY(QTest::qWaitForWindowExposed(&s.board));
     s.board.hide();
@@ -443,7 +444,7 @@ void TestAccess::leavingABoxSaysNothingOfItsSelection()
 {
     // Tab away from a read-out or a cell: its selection goes (or stays, on the sequence
     // screen), and a reader hears nothing of it over the next control.
-    Screen s({42});
+    Windows s({42});
     s.show();
     s.form.Command1_Click();
     auto *text1 = s.form.control<QLineEdit>("Text1");
@@ -501,7 +502,7 @@ void TestAccess::everyDrawIsAnnounced()
 {
     // Each draw, and a new game, appears as a notification with the sentence to speak; the
     // focus stays on "Estrai il numero".
-    Screen s({42, 7, 90});
+    Windows s({42, 7, 90});
     s.show();
     auto *command1 = s.form.control<QPushButton>("Command1");
     QCOMPARE(QApplication::focusWidget(), command1);
@@ -522,7 +523,7 @@ void TestAccess::hiddenWindowsStaySilent()
 {
     // Writes to the hidden board and sequence send nothing a reader would speak; a draw on
     // a hidden draw screen announces nothing. Shown, the same writes do reach the reader.
-    Screen s({42, 7});
+    Windows s({42, 7});
     s.form.Command1_Click();
     QCOMPARE(s.board.cell(42), QStringLiteral("42"));
     QCOMPARE(speakableAbout(&s.board), 0);
@@ -560,7 +561,7 @@ void TestAccess::enterPressesTheFocusedButton()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(bool, autoRepeat);
     QFETCH(int, drawn);
-    Screen s({});
+    Windows s({});
     s.show();
     const auto press = [&](QWidget *w) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
@@ -585,7 +586,7 @@ void TestAccess::enterPressesTheFocusedButton()
 void TestAccess::f10OpensInfo()
 {
     // F10 asks for the About window from whatever control has the focus, on every screen.
-    Screen s({});
+    Windows s({});
     s.show();
     QSignalSpy fromDraw(&s.form, &Form1::aboutRequested);
     QTest::keyClick(s.form.control<QLineEdit>("Text1"), Qt::Key_F10);
