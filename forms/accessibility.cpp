@@ -574,6 +574,8 @@ CellTable::CellTable(const QString &name, std::span<QLineEdit *const> cells, Cel
         cell->setProperty(kTableProperty, QVariant::fromValue(static_cast<QObject *>(this)));
         told_[std::size_t(n)] = cellName_(n, cell->text());
         connect(cell, &QLineEdit::textChanged, this, [this, n] { textChanged(n); });
+        // Cells go before their table when the window is destroyed.
+        connect(cell, &QObject::destroyed, this, [this, n] { cells_[std::size_t(n)] = nullptr; });
         places_[std::size_t(n)] =
             QAccessible::registerAccessibleInterface(new TableCellAccessible(this, n));
     }
@@ -626,6 +628,8 @@ void CellTable::textChanged(int n)
 
 void CellTable::sendName(int n)
 {
+    if (!cell(n))
+        return;
     QString name = cellName(n);
     if (name == told_[std::size_t(n)])
         return;
@@ -636,7 +640,7 @@ void CellTable::sendName(int n)
 
 bool CellTable::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Show && watched == cell(1)->window())
+    if (event->type() == QEvent::Show && cell(1) && watched == cell(1)->window())
         for (int n = 1; n <= kCount; ++n)
             sendName(n);
     return QObject::eventFilter(watched, event);
