@@ -5,7 +5,7 @@
 // and column (n - 1) % 10. The board and the sequence screen are this window with their own
 // tables, switches and focus order.
 
-#include "forms/accessibility.h"
+#include "forms/celltable.h"
 #include "forms/mainform.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "screens/draw/form1.h"
 
 #include "common/appinfo.h"
-#include "forms/accessibility.h"
+#include "forms/announcer.h"
 #include "forms/picturebox.h"
 
 #include <QAction>
