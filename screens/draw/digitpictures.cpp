@@ -64,7 +64,7 @@ Picture readPicture(const QString &path, QSize clip)
         return picture;
     if (picture.bytes.isEmpty())
         picture.why = "file vuoto";
-    else if (!picture.bytes.startsWith("\xFF\xD8\xFF"))
+    else if (!picture.bytes.startsWith("\xFF\xD8")) // what may follow is the decoder's to judge
         picture.why = "non è un JPEG";
     if (picture.why)
         return picture;
