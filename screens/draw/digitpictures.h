@@ -29,7 +29,7 @@ public:
     static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
     // Variants are looked for beside pictures up to this size, whose hashing stays cheap; the
     // shipped pictures are some 20 KiB.
-    static constexpr qint64 kMaxVariantOf = 1024 * 1024;
+    static constexpr qint64 kMaxVariantOf = 256 * 1024;
 
     static QString relativePath(int digit); // "immagini/zero.jpg" …
     // The variant drawn at `scale` times the size, Qt's way: "immagini/zero@2x.jpg"; the

@@ -5,6 +5,7 @@
 // odd but valid ones: EXIF orientation, stray bytes before a marker.
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -155,6 +156,17 @@ inline QByteArray withStrayBytes(const QByteArray &jpeg, unsigned char marker, i
     const qsizetype at = marker == 0xD9 ? jpeg.lastIndexOf("\xFF\xD9")
                                         : jpeg.indexOf(bytes({char(0xFF), char(marker)}));
     return at < 0 ? QByteArray() : jpeg.left(at) + QByteArray(count, 0x2A) + jpeg.mid(at);
+}
+
+// `variant` with a comment naming `picture` by its SHA-256, as the artwork tool writes it.
+inline QByteArray stamped(const QByteArray &variant, const QByteArray &picture)
+{
+    const QByteArray text =
+        "sha256 " + QCryptographicHash::hash(picture, QCryptographicHash::Sha256).toHex();
+    const int length = int(text.size()) + 2;
+    return variant.left(2) +
+           bytes({char(0xFF), char(0xFE), char(length >> 8), char(length & 0xFF)}) + text +
+           variant.mid(2);
 }
 
 } // namespace novantara::testing
