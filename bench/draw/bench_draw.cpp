@@ -8,7 +8,7 @@
 // Run from the program's folder (it reads immagini/): QT_QPA_PLATFORM=offscreen bench_draw
 
 #include "forms/look.h"
-#include "forms/widgets.h"
+#include "forms/picturebox.h"
 #include "screens/board/form2.h"
 #include "screens/draw/digitpictures.h"
 #include "screens/draw/form1.h"
