@@ -110,8 +110,10 @@ void hostileRows(novantara::Form1 &form, ScriptedGeneratore *generator, double n
         QFile file(DigitPictures::relativePath(7));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
+    using novantara::testing::bytes;
     using novantara::testing::claimingSize;
     using novantara::testing::manyScans;
+    using novantara::testing::padded;
     using novantara::testing::photo;
     using novantara::testing::progressive;
     using novantara::testing::stamped;
@@ -130,6 +132,8 @@ void hostileRows(novantara::Form1 &form, ScriptedGeneratore *generator, double n
         photo(1000, turnedSize.height() / 2,
               largestGrain(DigitPictures::kMaxVariantOf, 1000, turnedSize.height() / 2)),
         6);
+    const QByteArray emptyComment = bytes({char(0xFF), char(0xFE), 0, 2});
+    const qsizetype full = DigitPictures::kMaxBytes;
     const std::vector<Hostile> kinds = {
         {"FIFO with no writer",
          [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; }},
@@ -162,6 +166,14 @@ void hostileRows(novantara::Form1 &form, ScriptedGeneratore *generator, double n
              largestWithin(DigitPictures::kMaxBytes, [](int h) { return photo(4000, h, 1.0); }),
              6))},
         {"photo turned (EXIF 6) at the read bound (shown)", put(turnedAtBound)},
+        {"16 MiB of empty comments in the header", put(padded(good, 0xDB, emptyComment, full))},
+        {"16 MiB of parameterless markers in the header",
+         put(padded(good, 0xDB, bytes({char(0xFF), char(0x01)}), full))},
+        {"16 MiB of stray bytes before a table", put(padded(good, 0xDB, "*", full))},
+        {"16 MiB of empty comments before the end", put(padded(good, 0xD9, emptyComment, full))},
+        {"16 MiB of stray bytes before the end", put(padded(good, 0xD9, "*", full))},
+        {"progressive, 16 MiB of empty comments between scans",
+         put(padded(progressive(165, 251), 0xDA, emptyComment, full, true))},
         {"2x: variant at the read bound, its picture 256 KiB", put(pictureOfVariant),
          stamped(turnedAtBound, pictureOfVariant)},
         {"2x: the same variant, made from another picture", put(pictureOfVariant), turnedAtBound},

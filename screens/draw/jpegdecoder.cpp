@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <jerror.h>
 #include <jpeglib.h>
@@ -247,14 +248,14 @@ const char *decodePart(Decoder *decoder, const QByteArray *data, QSize clip, int
         std::copy_n(reinterpret_cast<const QRgb *>(out->row.constScanLine(0)) + from, want.width(),
                     reinterpret_cast<QRgb *>(out->part.scanLine(y)));
     }
-    // A picture read to its end is checked to its end marker; below the box nothing is read.
-    if (cinfo->output_scanline == cinfo->output_height)
-        jpeg_finish_decompress(cinfo);
+    // Nothing past the rows shown is read: not even, for a picture shown whole, what stands
+    // between its last row and its end marker.
     jpeg_destroy_decompress(cinfo);
     return nullptr;
 }
 
-// Each marker segment before the first scan, as (marker, contents), until `visit` says stop.
+// Each marker segment before the first scan, as (marker, contents), until `visit` says stop;
+// no more than a file may have.
 void forEachSegment(const QByteArray &data, const std::function<bool(uchar, QByteArrayView)> &visit)
 {
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
@@ -262,7 +263,7 @@ void forEachSegment(const QByteArray &data, const std::function<bool(uchar, QByt
     if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
         return;
     qsizetype at = 2;
-    while (at + 4 <= size) {
+    for (int segments = 0; at + 4 <= size && segments < kMaxSegments;) {
         if (bytes[at] != 0xFF)
             return;
         const uchar marker = bytes[at + 1];
@@ -281,6 +282,7 @@ void forEachSegment(const QByteArray &data, const std::function<bool(uchar, QByt
             return;
         if (!visit(marker, QByteArrayView(bytes + at + 4, length - 2)))
             return;
+        ++segments;
         at += 2 + length;
     }
 }
@@ -320,6 +322,68 @@ int tiffOrientation(QByteArrayView tiff)
     return 1;
 }
 
+// libjpeg reads the header, and a picture of several scans whole, before it gives control
+// back, marker after marker: so their number, the scans and the bytes they span are checked
+// first, by a walk that skips what the segments say they hold and the entropy-coded data
+// (up to the next 0xFF) between them. Null when the decoder may go on, which judges the rest.
+const char *structureFault(const QByteArray &data)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    const qsizetype size = data.size();
+    int segments = 0, scans = 0, components = 0;
+    bool progressive = false;
+    qsizetype scansFrom = -1;
+    qsizetype at = 2;
+    while (at + 1 < size) {
+        if (scansFrom >= 0 && at - scansFrom > kMaxProgressiveBytes)
+            return "troppi dati da decodificare";
+        if (bytes[at] != 0xFF) { // a stray byte, or a scan's data
+            const auto *next = static_cast<const uchar *>(std::memchr(bytes + at, 0xFF, size - at));
+            if (!next)
+                return nullptr;
+            at = next - bytes;
+            continue;
+        }
+        const uchar marker = bytes[at + 1];
+        if (marker == 0xFF) { // fill
+            ++at;
+            continue;
+        }
+        if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7)) { // inside a scan's data
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9)
+            return nullptr;
+        if (++segments > kMaxSegments)
+            return "troppi segmenti";
+        if (marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        if (at + 4 > size)
+            return nullptr;
+        const qsizetype length = (qsizetype(bytes[at + 2]) << 8) | bytes[at + 3];
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && at + 9 < size) {
+            progressive = (marker & 0x03) == 0x02;
+            components = bytes[at + 9];
+        }
+        if (marker == 0xDA) {
+            if (++scans > kMaxScans)
+                return "troppe scansioni";
+            // A picture of one scan is read only down to the rows shown, checked as it goes.
+            if (scans == 1 && !progressive && at + 4 < size && bytes[at + 4] >= components)
+                return nullptr;
+            if (scans == 1)
+                scansFrom = at;
+        }
+        at += 2 + std::max<qsizetype>(length, 2);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int orientation(const QByteArray &data)
@@ -348,6 +412,9 @@ bool hasComment(const QByteArray &data, QByteArrayView text)
 Decoded decode(const QByteArray &data, QSize clip)
 {
     Decoded result;
+    result.why = structureFault(data);
+    if (result.why)
+        return result;
     const int turn = orientation(data);
     Decoder decoder;
     Output out;

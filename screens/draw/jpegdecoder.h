@@ -25,6 +25,9 @@ inline constexpr qint64 kMaxProgressiveBytes = 512 * 1024;
 inline constexpr qint64 kMaxProgressiveBlocks = 1536 * 1024;
 // The decoder's own memory: a progressive picture keeps every coefficient of the frame.
 inline constexpr long kMaxMemory = 64L * 1024 * 1024;
+// Marker segments read up front: the header's, and a progressive picture's between its scans.
+// Files carry tens at most; libjpeg reads them all before it calls back.
+inline constexpr int kMaxSegments = 1024;
 
 struct Decoded
 {

@@ -137,6 +137,7 @@ void TestDigitPictures::eachFileIsShownOrRefusedTruly_data()
 
     QVERIFY(fixtures_.isValid());
     const QByteArray good = goodJpeg();
+    const QByteArray emptyComment = bytes({char(0xFF), char(0xFE), 0, 2});
     QVERIFY(!good.isEmpty());
     int serial = 0;
     auto file = [&](const QByteArray &data) {
@@ -192,6 +193,12 @@ void TestDigitPictures::eachFileIsShownOrRefusedTruly_data()
         << file(withStrayBytes(good, 0xDB)) << QString() << withStrayBytes(good, 0xDB);
     QTest::newRow("three stray bytes before the end")
         << file(withStrayBytes(good, 0xD9)) << QString() << withStrayBytes(good, 0xD9);
+    // What lies between the last row and the end is never read.
+    {
+        const QByteArray comments = padded(good, 0xD9, emptyComment, 4 * 1024 * 1024);
+        QTest::newRow("megabytes of empty comments before the end")
+            << file(comments) << QString() << good;
+    }
 
     // Not a regular file: refused without opening a wait or reading without end.
     const QString fifo = named("fifo.jpg");
@@ -243,6 +250,17 @@ void TestDigitPictures::eachFileIsShownOrRefusedTruly_data()
         << file(claimingSize(good, 4096, 4096)) << "JPEG danneggiato" << QByteArray();
     QTest::newRow("header claims a larger size within bounds")
         << file(claimingSize(good, 330, 502)) << "JPEG danneggiato" << QByteArray();
+    // libjpeg reads every marker of a header, and of a progressive picture, before it calls
+    // back: their number is bounded first.
+    QTest::newRow("megabytes of empty comments in the header")
+        << file(padded(good, 0xDB, emptyComment, 4 * 1024 * 1024)) << "troppi segmenti"
+        << QByteArray();
+    QTest::newRow("megabytes of parameterless markers in the header")
+        << file(padded(good, 0xDB, bytes({char(0xFF), char(0x01)}), 4 * 1024 * 1024))
+        << "troppi segmenti" << QByteArray();
+    QTest::newRow("progressive, comments between its scans")
+        << file(padded(progressive(165, 251), 0xDA, emptyComment, 64 * 1024, true))
+        << "troppi segmenti" << QByteArray();
     QTest::newRow("progressive, thousands of scans")
         << file(manyScans(165, 251, 3000)) << "troppe scansioni" << QByteArray();
     QTest::newRow("4096 x 4096 progressive, 40 scans")

@@ -158,6 +158,19 @@ inline QByteArray withStrayBytes(const QByteArray &jpeg, unsigned char marker, i
     return at < 0 ? QByteArray() : jpeg.left(at) + QByteArray(count, 0x2A) + jpeg.mid(at);
 }
 
+// `jpeg` with `filler` put before its first `marker` (0xDB: in the header, 0xD9: at the end,
+// 0xDA: before the first scan; for the last scan, `last`), repeated to make `size` in all.
+inline QByteArray padded(const QByteArray &jpeg, unsigned char marker, const QByteArray &filler,
+                         qsizetype size, bool last = false)
+{
+    const QByteArray at = bytes({char(0xFF), char(marker)});
+    const qsizetype where = last ? jpeg.lastIndexOf(at) : jpeg.indexOf(at);
+    if (where < 0)
+        return {};
+    return jpeg.left(where) + filler.repeated((size - jpeg.size()) / filler.size()) +
+           jpeg.mid(where);
+}
+
 // `variant` with a comment naming `picture` by its SHA-256, as the artwork tool writes it.
 inline QByteArray stamped(const QByteArray &variant, const QByteArray &picture)
 {
