@@ -11,12 +11,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/release.cmake)
 set(pkg_src ${CMAKE_CURRENT_LIST_DIR})
 set(pkg_out ${CMAKE_BINARY_DIR}/packaging)
 
-# The launcher finds the program's and the pictures' folders relative to itself, so any
-# --prefix works.
+# The launcher finds the program relative to itself, so any --prefix works.
 file(RELATIVE_PATH NOVANTARA_LAUNCHER_TO_PROGRAM
      /${NOVANTARA_INSTALL_BINDIR} /${NOVANTARA_INSTALL_DIR})
-file(RELATIVE_PATH NOVANTARA_LAUNCHER_TO_DATA
-     /${NOVANTARA_INSTALL_BINDIR} /${NOVANTARA_DATA_INSTALL_DIR})
 # Kept out of NOVANTARA_PROGRAM_DIR: the built program itself is called novantara there.
 configure_file(${pkg_src}/novantara.sh.in ${pkg_out}/novantara @ONLY)
 install(PROGRAMS ${pkg_out}/novantara DESTINATION ${NOVANTARA_INSTALL_BINDIR})
