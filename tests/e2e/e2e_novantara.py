@@ -363,7 +363,7 @@ class Ending(ProgramCase):
 class Splash(ProgramCase):
     def test_only_typing_keys_and_the_frame_dismiss(self):
         splash, (cx, cy) = self.wait_splash()
-        for key in ("Shift_L", "Control_L", "Alt_L", "Left", "Down", "F2"):
+        for key in ("Shift_L", "Control_L", "Alt_L", "Left", "Down", "F2", "Delete", "alt+a"):
             self.x.key(key)
             self.settle()
             self.assertNotIn(DRAW, self.showing(), f"{key} dismissed the splash")
