@@ -5,6 +5,7 @@
 #include "app/programicon.h"
 #include "app/windows.h"
 #include "common/appinfo.h"
+#include "forms/heldkeys.h"
 #include "forms/look.h"
 #include "info/frmsplash.h"
 #include "screens/board/form2.h"
@@ -22,6 +23,8 @@ int main(int argc, char *argv[])
     // The program's own end rule replaces Qt's last-window rule.
     QApplication::setQuitOnLastWindowClosed(false);
     novantara::forms::applyLook(app);
+    // A held key presses once, however busy the machine.
+    app.installEventFilter(new novantara::forms::HeldKeys(&app));
     novantara::app::keepHeapLean(app);
     novantara::app::joinDesktop(app);
 

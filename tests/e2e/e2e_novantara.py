@@ -335,6 +335,29 @@ class Session(ProgramCase):
         self.wait_exit("closing the draw screen with its close box")
 
 
+class HeldKeys(ProgramCase):
+    HOLD = 2.0  # seconds: well past the X server's repeat delay, with dozens of repeats
+
+    def test_a_held_key_draws_one_number(self):
+        self.wait_splash()
+        self.x.key("space")
+        draw = self.main_window(DRAW, DrawScreen)
+        wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw.win))
+        for key in ("space", "Return"):
+            draw.draw_with(lambda: self.hold(key))
+        draw.click("Sequenza Num. Estratti")
+        sequence = self.main_window(SEQUENCE)
+        wait_for("two cells in the sequence", lambda: len(sequence.filled_cells()) >= 2)
+        self.settle()
+        self.assertEqual(sequence.filled_cells(), {1, 2}, "a held key drew more than once")
+
+    def hold(self, key):
+        self.x.run("xdotool", "keydown", key)
+        time.sleep(self.HOLD)
+        self.x.run("xdotool", "keyup", key)
+        self.settle()
+
+
 class Ending(ProgramCase):
     def dismiss_by_frame_click(self):
         _, (cx, cy) = self.wait_splash()
