@@ -1,7 +1,7 @@
 // What a screen reader and a keyboard-only operator get from the three main screens.
 #include "forms/accessibility.h"
 #include "forms/look.h"
-#include "forms/widgets.h"
+#include "forms/picturebox.h"
 #include "screens/board/form2.h"
 #include "screens/draw/form1.h"
 #include "screens/sequence/form3.h"

@@ -1,6 +1,6 @@
 #include "forms/heldkeys.h"
 #include "forms/look.h"
-#include "forms/widgets.h"
+#include "forms/picturebox.h"
 #include "screens/draw/digitpictures.h"
 #include "screens/draw/form1.h"
 #include "support/scripted.h"
