@@ -5,7 +5,9 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    novantara::app::beforeApplication();
+    novantara::app::QtArguments qt(argc, argv);
+    QApplication app(qt.argc(), qt.argv());
     novantara::WindowSet windows;
     novantara::app::startUp(app, windows);
     return QApplication::exec();

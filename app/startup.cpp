@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdio>
 
 namespace novantara::app {
 
@@ -38,7 +39,50 @@ void joinDesktop(QApplication &app)
     forms::quietHiddenWindows();
 }
 
+// Qt draws from half the size up; beyond eight times the windows outgrow any screen. A value
+// Qt cannot use (-1, 0, nan, 1e308) would crash the program or leave it without a window.
+constexpr double kSmallestScale = 0.5;
+constexpr double kLargestScale = 8;
+
+// The value as it can be printed on one line of a terminal.
+QByteArray printable(QByteArray value)
+{
+    constexpr qsizetype kLongest = 40;
+    if (value.size() > kLongest)
+        value = value.left(kLongest) + "...";
+    for (char &c : value)
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    return value;
+}
+
+void settleScaleFactor()
+{
+    constexpr const char *kName = "QT_SCALE_FACTOR";
+    if (!qEnvironmentVariableIsSet(kName))
+        return;
+    const QByteArray value = qgetenv(kName);
+    bool ok = false;
+    // Read as Qt reads it.
+    const double factor = value.toDouble(&ok);
+    if (ok && factor >= kSmallestScale && factor <= kLargestScale)
+        return;
+    std::fprintf(stderr, "novantara: %s=%s ignorato: serve un numero da 0.5 a 8\n", kName,
+                 printable(value).constData());
+    qunsetenv(kName);
+}
+
 } // namespace
+
+void beforeApplication()
+{
+    settleScaleFactor();
+}
+
+QtArguments::QtArguments(int argc, char *argv[])
+{
+    argv_[0] = argc > 0 && argv[0] ? argv[0] : fallback_.data();
+}
 
 void startUp(QApplication &app, WindowSet &windows)
 {

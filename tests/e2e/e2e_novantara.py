@@ -171,10 +171,11 @@ class ProgramCase(unittest.TestCase):
         self.proc = None
         self.start_program()
 
-    def start_program(self):
+    def start_program(self, args=(), env=None):
         stop_group(self.proc)
-        env = dict(self.x.env, QT_QPA_PLATFORM="xcb")
-        self.proc = subprocess.Popen([PROGRAM], cwd=CWD or os.path.dirname(PROGRAM), env=env,
+        env = dict(self.x.env, QT_QPA_PLATFORM="xcb", **(env or {}))
+        self.proc = subprocess.Popen([PROGRAM, *args], cwd=CWD or os.path.dirname(PROGRAM),
+                                     env=env,
                                      stdout=self.log, stderr=subprocess.STDOUT,
                                      start_new_session=True)
         self.addCleanup(stop_group, self.proc)
@@ -356,6 +357,45 @@ class HeldKeys(ProgramCase):
         time.sleep(self.HOLD)
         self.x.run("xdotool", "keyup", key)
         self.settle()
+
+
+class Steering(ProgramCase):
+    """Nothing but the operator's keys and clicks steers the program: Qt's own options are not
+    read, and a scale factor Qt cannot draw at is dropped."""
+
+    def notices(self):
+        """The program's lines about the scale factor so far."""
+        with open(self.log.name, "rb") as log:  # own offset: the program shares self.log's
+            output = log.read().decode("utf-8", "replace")
+        return [line for line in output.splitlines() if "QT_SCALE_FACTOR" in line]
+
+    def test_qt_options_do_nothing(self):
+        sheet = os.path.join(self.x.tmp, "green.qss")
+        with open(sheet, "w") as f:
+            f.write("QWidget { background: #00ff00; color: #00ff00 }\n")
+        self.start_program(["-qwindowtitle", "Pippo", "-qwindowgeometry", "300x200+10+10",
+                            "-reverse", "-stylesheet", sheet])
+        self.wait_splash()
+        self.x.key("space")
+        # The caption and the size are the table's.
+        draw = self.main_window(DRAW, DrawScreen)
+        # The background left of the show keeps the face colour, not the sheet's green.
+        spot = draw.pixels((150, 4500, 150, 150))
+        self.assertNotIn(0x00FF00, spot, "a style sheet from the command line was applied")
+        # "Info" stays at the left end of the menu bar.
+        left = self.x.pixels(draw.win, (2, 2, 60, draw.menu - 4))
+        self.assertGreater(len(set(left)), 1, "the menu bar has no item at its left end")
+
+    def test_unusable_scale_factors_are_dropped(self):
+        for value in ("-1", "0", "nan", "1e308", "0.4", "9", "abc", ""):
+            with self.subTest(QT_SCALE_FACTOR=value):
+                before = len(self.notices())
+                self.start_program(env={"QT_SCALE_FACTOR": value})
+                # Shown at its own size, as without the variable.
+                self.wait_splash()
+                notices = self.notices()[before:]
+                self.assertEqual(len(notices), 1, notices)
+                self.assertIn("ignorato", notices[0])
 
 
 class Ending(ProgramCase):
