@@ -423,6 +423,31 @@ class Ending(ProgramCase):
         self.wait_exit("Esci", timeout=3)
 
 
+class About(ProgramCase):
+    CAPTION = "About Novantara"
+
+    def test_minimised_about_window_comes_back(self):
+        self.wait_splash()
+        self.x.key("space")
+        draw = self.main_window(DRAW, DrawScreen)
+        about = self.open_about(draw)
+        self.x.run("xdotool", "windowminimize", str(about.id))
+        wait_for("the About window to be minimised", lambda: not self.x.viewable(about))
+        # "Info" shows it again, in front.
+        self.open_about(draw)
+        self.x.run("xdotool", "windowminimize", str(about.id))
+        wait_for("the About window to be minimised", lambda: not self.x.viewable(about))
+        # Closing the draw screen leaves it alone, back on screen, not an invisible program.
+        draw.close()
+        wait_for("the About window to come back", lambda: self.showing().keys() == {self.CAPTION})
+        self.x.close_window(about)
+        self.wait_exit("closing the About window")
+
+    def open_about(self, draw):
+        self.x.click(draw.origin[0] + 15, draw.origin[1] + draw.menu // 2)
+        return wait_for("the About window", lambda: (self.showing().get(self.CAPTION) or [None])[0])
+
+
 class Splash(ProgramCase):
     def test_only_typing_keys_and_the_frame_dismiss(self):
         splash, (cx, cy) = self.wait_splash()
