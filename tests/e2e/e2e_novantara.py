@@ -91,8 +91,9 @@ def wait_for(what, predicate, timeout=WAIT):
 class Desktop(xsession.XSession):
     """The private X session, driven with xdotool and wmctrl like a user would."""
 
-    def __init__(self):
-        super().__init__("novantara-e2e-", atoms=("_NET_FRAME_EXTENTS",), wait=wait_for)
+    def __init__(self, screen):
+        super().__init__("novantara-e2e-", atoms=("_NET_FRAME_EXTENTS",), wait=wait_for,
+                         screen=screen)
 
     def run(self, *args):
         return subprocess.run(list(args), env=self.env, check=True, timeout=WAIT,
@@ -128,6 +129,16 @@ class Desktop(xsession.XSession):
     def frame_extents(self, win):
         return self.prop(win, "_NET_FRAME_EXTENTS", Xatom.CARDINAL)
 
+    def frame(self, win):
+        """Screen position and size of the window with the window manager's frame."""
+        x, y, w, h = self.geometry(win)
+        left, right, top, bottom = self.frame_extents(win) or (0, 0, 0, 0)
+        return x - left, y - top, w + left + right, h + top + bottom
+
+    def screen_size(self):
+        g = self.root.get_geometry()
+        return g.width, g.height
+
     def pixels(self, win, box):
         """Raw pixels of box (x, y, w, h in px of the window) as a tuple of 32-bit values."""
         x, y, w, h = box
@@ -162,8 +173,10 @@ class Desktop(xsession.XSession):
 class ProgramCase(unittest.TestCase):
     """One X session and one program run per test."""
 
+    SCREEN = "1280x1024x24"
+
     def setUp(self):
-        self.x = Desktop()
+        self.x = Desktop(self.SCREEN)
         self.addCleanup(self.x.close)
         self.log = open(os.path.join(self.x.tmp, "program.log"), "w+b")
         self.addCleanup(self.log.close)
@@ -206,7 +219,7 @@ class ProgramCase(unittest.TestCase):
             raise AssertionError(
                 f"{timeout}; showing: {sorted(self.showing())}") from None
 
-    def wait_splash(self):
+    def wait_splash(self, scale=1):
         def splash():
             s = self.showing()
             others = [c for c in s if c not in MAIN_CAPTIONS]
@@ -217,9 +230,10 @@ class ProgramCase(unittest.TestCase):
             raise AssertionError(
                 f"{timeout}; showing: {sorted(self.showing())}") from None
         x, y, w, h = self.x.geometry(win)
-        cw, ch = px(SPLASH_CLIENT[0]), px(SPLASH_CLIENT[1])
+        cw, ch = px(SPLASH_CLIENT[0]) * scale, px(SPLASH_CLIENT[1]) * scale
         bx, by = (w - cw) // 2, (h - ch) // 2
-        self.assertTrue(0 <= bx <= 4 and bx == by, f"splash is {w}x{h}, client {cw}x{ch}")
+        self.assertTrue(0 <= bx <= 4 * scale and bx == by,
+                        f"splash is {w}x{h}, client {cw}x{ch}")
         left, right, top, bottom = self.x.frame_extents(win) or (None,) * 4
         self.assertIsNotNone(top, "the window manager gave the splash no frame extents")
         self.assertEqual(top, bottom, f"splash has a title bar: {left, right, top, bottom}")
@@ -446,6 +460,59 @@ class About(ProgramCase):
     def open_about(self, draw):
         self.x.click(draw.origin[0] + 15, draw.origin[1] + draw.menu // 2)
         return wait_for("the About window", lambda: (self.showing().get(self.CAPTION) or [None])[0])
+
+
+class Placement(ProgramCase):
+    """Every window opens centred with its frame, or, larger than the screen, at its top-left
+    corner, never above or left of it."""
+
+    def frame_placed(self, win):
+        """Waits until the window manager has framed win, and gives its frame."""
+        wait_for("the window's frame", lambda: self.x.frame_extents(win))
+        self.settle()
+        return self.x.frame(win)
+
+    def assert_placed(self, what, frame, scale):
+        """Centred to a logical pixel, or at the top-left corner where it does not fit."""
+        x, y, w, h = frame
+        sw, sh = self.x.screen_size()
+        for start, length, room, axis in ((x, w, sw, "x"), (y, h, sh, "y")):
+            if length > room:
+                self.assertEqual(start, 0, f"{what}: frame {frame} on {sw}x{sh} ({axis})")
+            else:
+                self.assertLessEqual(abs(2 * start + length - room), 2 * scale,
+                                     f"{what}: frame {frame} not centred on {sw}x{sh} ({axis})")
+
+    def check_every_window(self, scale=1):
+        if scale != 1:
+            self.start_program(env={"QT_SCALE_FACTOR": str(scale)})
+        splash, _ = self.wait_splash(scale)
+        self.assert_placed("splash", self.x.frame(splash), scale)
+        self.x.key("space")
+        draw = self.wait_only(DRAW)
+        self.assert_placed("draw screen", self.frame_placed(draw), scale)
+        # "Info", then Enter: the About window.
+        self.x.key("F10")
+        self.x.key("Return")
+        about = wait_for("the About window",
+                         lambda: (self.showing().get("About Novantara") or [None])[0])
+        self.assert_placed("About window", self.frame_placed(about), scale)
+
+    def test_centred_with_frame(self):
+        self.check_every_window()
+
+    def test_larger_than_the_screen(self):
+        # Twice 660 x 540 and a frame do not fit 1280 x 1024.
+        self.check_every_window(scale=2)
+
+
+class SmallScreen(Placement):
+    SCREEN = "640x480x24"
+
+    def test_larger_than_the_screen(self):
+        self.check_every_window()
+
+    test_centred_with_frame = None
 
 
 class Splash(ProgramCase):
