@@ -349,7 +349,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (watched == window_ && (type == QEvent::Move || type == QEvent::Resize) &&
+        // The first of these events to see the frame comes before the operator can move the
+        // window: the frame is added when the window is shown, or soon after.
+        if (watched == window_ &&
+            (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) &&
             window_->isVisible() && window_->frameGeometry().size() != window_->size()) {
             window_->removeEventFilter(this);
             window_->move(framePlace(window_));
