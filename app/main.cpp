@@ -5,10 +5,9 @@
 
 int main(int argc, char *argv[])
 {
-    novantara::app::beforeApplication();
-    novantara::app::QtArguments qt(argc, argv);
-    QApplication app(qt.argc(), qt.argv());
+    novantara::app::BeforeApplication before(argc, argv);
+    QApplication app(before.argc(), before.argv());
     novantara::WindowSet windows;
-    novantara::app::startUp(app, windows);
+    novantara::app::startUp(app, windows, before);
     return QApplication::exec();
 }

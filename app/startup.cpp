@@ -56,36 +56,37 @@ QByteArray printable(QByteArray value)
     return value;
 }
 
-void settleScaleFactor()
+// The layout's own scale: 1, or a QT_SCALE_FACTOR below 1 taken from Qt.
+double settleScaleFactor()
 {
     constexpr const char *kName = "QT_SCALE_FACTOR";
     if (!qEnvironmentVariableIsSet(kName))
-        return;
+        return 1;
     const QByteArray value = qgetenv(kName);
     bool ok = false;
     // Read as Qt reads it.
     const double factor = value.toDouble(&ok);
-    if (ok && factor >= kSmallestScale && factor <= kLargestScale)
-        return;
+    if (ok && factor >= 1 && factor <= kLargestScale)
+        return 1;
+    qunsetenv(kName);
+    if (ok && factor >= kSmallestScale && factor < 1)
+        return factor;
     std::fprintf(stderr, "novantara: %s=%s ignorato: serve un numero da 0.5 a 8\n", kName,
                  printable(value).constData());
-    qunsetenv(kName);
+    return 1;
 }
 
 } // namespace
 
-void beforeApplication()
-{
-    settleScaleFactor();
-}
-
-QtArguments::QtArguments(int argc, char *argv[])
+BeforeApplication::BeforeApplication(int argc, char *argv[]) : layoutScale_(settleScaleFactor())
 {
     argv_[0] = argc > 0 && argv[0] ? argv[0] : fallback_.data();
 }
 
-void startUp(QApplication &app, WindowSet &windows)
+void startUp(QApplication &app, WindowSet &windows, const BeforeApplication &before)
 {
+    // Before the look and any window: both are made at this scale.
+    forms::setLayoutScale(before.layoutScale());
     QApplication::setApplicationName(QString::fromUtf8(kTitle));
     // The program's own end rule replaces Qt's last-window rule.
     QApplication::setQuitOnLastWindowClosed(false);

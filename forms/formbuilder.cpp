@@ -12,6 +12,7 @@
 
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <string_view>
 #include <vector>
@@ -119,11 +121,10 @@ QWidget *makeControl(const Control &c, QWidget *parent)
         return makeLabel(c, parent);
     case Kind::RoundedRect:
     case Kind::Rectangle:
-        return new Shape(c.kind == Kind::RoundedRect, colour(c.back), colour(c.fore), c.border,
-                         parent);
+        return new Shape(c.kind == Kind::RoundedRect, colour(c.back), colour(c.fore),
+                         scaledWidth(c.border), parent);
     case Kind::Line:
-        return new Line(QPoint(toPixels(c.at.x), toPixels(c.at.y)),
-                        QPoint(toPixels(c.to.x), toPixels(c.to.y)), colour(c.fore), c.border,
+        return new Line(toPixels(c.at), toPixels(c.to), colour(c.fore), scaledWidth(c.border),
                         parent);
     case Kind::Image:
         return new ImageBox(parent);
@@ -145,11 +146,48 @@ QWidget *makeControl(const Control &c, QWidget *parent)
 
 } // namespace
 
+namespace {
+
+constexpr const char *kLayoutScale = "novantaraLayoutScale";
+
+int scaledPixels(int twips)
+{
+    const double scale = layoutScale();
+    if (scale == 1)
+        return toPixels(twips);
+    return static_cast<int>(std::lround(twips * scale / kTwipsPerPixel));
+}
+
+} // namespace
+
+double layoutScale()
+{
+    const QVariant scale = qApp ? qApp->property(kLayoutScale) : QVariant();
+    return scale.isValid() ? scale.toDouble() : 1.0;
+}
+
+void setLayoutScale(double scale)
+{
+    qApp->setProperty(kLayoutScale, scale);
+}
+
+int scaledWidth(int pixels)
+{
+    if (pixels <= 0)
+        return pixels;
+    return std::max(1, static_cast<int>(std::lround(pixels * layoutScale())));
+}
+
+QPoint toPixels(Twips at)
+{
+    return {scaledPixels(at.x), scaledPixels(at.y)};
+}
+
 QRect toPixels(Twips at, Twips size)
 {
-    const int left = toPixels(at.x);
-    const int top = toPixels(at.y);
-    return {left, top, toPixels(at.x + size.x) - left, toPixels(at.y + size.y) - top};
+    const QPoint topLeft = toPixels(at);
+    const QPoint end = toPixels({at.x + size.x, at.y + size.y});
+    return {topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())};
 }
 
 QString objectName(const char *name, int index)

@@ -74,8 +74,8 @@ WAIT = 6.0  # seconds; generous so that a loaded machine does not fail the run
 POLL = 0.05
 
 
-def px(twips):
-    return round(twips / TWIPS_PER_PX)
+def px(twips, scale=1):
+    return round(twips * scale / TWIPS_PER_PX)
 
 
 def cell_box(n, height):
@@ -230,9 +230,9 @@ class ProgramCase(unittest.TestCase):
             raise AssertionError(
                 f"{timeout}; showing: {sorted(self.showing())}") from None
         x, y, w, h = self.x.geometry(win)
-        cw, ch = px(SPLASH_CLIENT[0]) * scale, px(SPLASH_CLIENT[1]) * scale
+        cw, ch = px(SPLASH_CLIENT[0], scale), px(SPLASH_CLIENT[1], scale)
         bx, by = (w - cw) // 2, (h - ch) // 2
-        self.assertTrue(0 <= bx <= 4 * scale and bx == by,
+        self.assertTrue(0 <= bx <= 4 * max(1, scale) and bx == by,
                         f"splash is {w}x{h}, client {cw}x{ch}")
         left, right, top, bottom = self.x.frame_extents(win) or (None,) * 4
         self.assertIsNotNone(top, "the window manager gave the splash no frame extents")
@@ -480,7 +480,7 @@ class Placement(ProgramCase):
             if length > room:
                 self.assertEqual(start, 0, f"{what}: frame {frame} on {sw}x{sh} ({axis})")
             else:
-                self.assertLessEqual(abs(2 * start + length - room), 2 * scale,
+                self.assertLessEqual(abs(2 * start + length - room), 2 * max(1, scale),
                                      f"{what}: frame {frame} not centred on {sw}x{sh} ({axis})")
 
     def check_every_window(self, scale=1):
@@ -504,6 +504,18 @@ class Placement(ProgramCase):
     def test_larger_than_the_screen(self):
         # Twice 660 x 540 and a frame do not fit 1280 x 1024.
         self.check_every_window(scale=2)
+
+    def test_half_size(self):
+        # Below 1, where Qt cannot paint, the program scales itself: everything at half size.
+        self.check_every_window(scale=0.5)
+        win = self.showing()[DRAW][0]
+        _, _, w, h = self.x.geometry(win)
+        self.assertEqual(w, px(MAIN_CLIENT[0], 0.5), f"the draw screen is {w}x{h}")
+        menu = h - px(MAIN_CLIENT[1], 0.5)
+        # The footer band (#FFC080), where a full-size drawing would show the orange frame.
+        footer = (1980, 7206)  # its left end, clear of the text
+        spot = (px(footer[0], 0.5), menu + px(footer[1], 0.5), 2, 2)
+        self.assertEqual(set(self.x.pixels(win, spot)), {0xFFC080}, "no footer at half size")
 
 
 class SmallScreen(Placement):
