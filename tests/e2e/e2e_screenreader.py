@@ -202,9 +202,10 @@ class ScreenReader(unittest.TestCase):
             self.assertEqual(self.text_of(cell), str(n))
         self.assertIsNotNone(self.find(sequence, "estrazione 4, vuota"))
 
-        # The About window says its title and version as it opens.
+        # F10 and Enter open the About window, which says its title and version as it opens.
         before = len(self.session.speech())
         self.key("F10")
+        self.key("Return")
         self.wait_said("About Novantara, Version 1.1.0", before)
         self.press("Escape", "Tabellone push button")
 
@@ -228,7 +229,8 @@ class ScreenReader(unittest.TestCase):
         self.assertEqual(self.text_of(count).strip(), "90")
         self.assertEqual(self.text_of(last), last_number)
 
-        spoken = [line for line in self.session.speech() if line.startswith("notification")]
+        spoken = [line for line in self.session.speech()
+                  if line.startswith(("Estratto il", "Tutti i", "Nuova partita"))]
         print("\nOrca's notices:", *spoken, sep="\n  ", file=sys.stderr)
 
 
