@@ -2,7 +2,6 @@
 
 #include "common/appinfo.h"
 #include "forms/formbuilder.h"
-#include "forms/look.h"
 #include "forms/picturebox.h"
 #include "info/logopicture.h"
 #include "info/qtsysinfoplatform.h"
@@ -34,8 +33,7 @@ constexpr forms::Control kControls[] = {
 };
 // clang-format on
 
-static_assert(forms::isWellFormed(kControls),
-              "a row of the table names a control or a frame twice or not at all");
+static_assert(forms::isWellFormed(kControls));
 
 } // namespace
 

@@ -4,7 +4,6 @@
 #include "forms/formbuilder.h"
 #include "forms/framebox.h"
 #include "forms/imagebox.h"
-#include "forms/look.h"
 #include "info/logopicture.h"
 
 #include <QKeyEvent>
@@ -36,8 +35,7 @@ constexpr forms::Control kControls[] = {
 };
 // clang-format on
 
-static_assert(forms::isWellFormed(kControls),
-              "a row of the table names a control or a frame twice or not at all");
+static_assert(forms::isWellFormed(kControls));
 
 } // namespace
 

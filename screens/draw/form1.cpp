@@ -54,8 +54,7 @@ constexpr forms::Control kControls[] = {
 };
 // clang-format on
 
-static_assert(forms::isWellFormed(kControls),
-              "a row of the table names a control or a frame twice or not at all");
+static_assert(forms::isWellFormed(kControls));
 
 constexpr forms::Twips kClientSize{kMainClientSize.width, kMainClientSize.height};
 
@@ -136,8 +135,6 @@ void Form1::sequenza_estratti()
 void Form1::immagini()
 {
     const int n = partita_->numero();
-    if (n < 1 || n > 90)
-        return;
     const int decine = n / 10;
     const int unita = n % 10;
     if (decine == 0)

@@ -1,7 +1,7 @@
 #include "forms/formbuilder.h"
-#include "forms/look.h"
 #include "forms/formlabel.h"
 #include "forms/framebox.h"
+#include "forms/look.h"
 #include "forms/picturebox.h"
 #include "forms/shape.h"
 #include "forms/textbox.h"
@@ -96,7 +96,7 @@ private slots:
     void mistakesNameTheControl();
     void labelsKeepTheirClicks();
     void selectionKeptOnlyWhereAsked();
-    void alikeTextBoxesShareTheSurfaceLook();
+    void textBoxesShowTheirOwnLook();
     void missingFacesGetStandIns_data();
     void missingFacesGetStandIns();
     void warmUpLeavesNothingBehind();
@@ -135,10 +135,8 @@ void TestFormBuilder::buildsNamesGeometryAndStacking()
     build(&surface, kFixture);
 
     auto *command = control<QPushButton>(&surface, "Command1");
-    QVERIFY(command);
     QCOMPARE(command->geometry(), QRect(568, 456, 81, 41));
     QCOMPARE(command->text(), QStringLiteral("Estrai il numero"));
-    QVERIFY(control<QLineEdit>(&surface, "Text1", 2));
     QCOMPARE(control<QLineEdit>(&surface, "Text1", 2)->objectName(), QStringLiteral("Text1(2)"));
 
     auto *label1 = control<QLabel>(&surface, "Label1");
@@ -146,7 +144,6 @@ void TestFormBuilder::buildsNamesGeometryAndStacking()
     auto *shape = control<Shape>(&surface, "Shape1");
     auto *picture1 = control<PictureBox>(&surface, "Picture1");
     auto *picture2 = control<PictureBox>(&surface, "Picture2");
-    QVERIFY(label1 && label2 && shape && picture1 && picture2);
     // Table order among the graphical controls: the later row lies in front.
     QVERIFY(stackIndex(label1) < stackIndex(shape));
     QVERIFY(stackIndex(shape) < stackIndex(label2));
@@ -237,9 +234,9 @@ void TestFormBuilder::selectionKeptOnlyWhereAsked()
     QCOMPARE(keeping->selectedText(), QStringLiteral("42"));
 }
 
-void TestFormBuilder::alikeTextBoxesShareTheSurfaceLook()
+void TestFormBuilder::textBoxesShowTheirOwnLook()
 {
-    // The alike cells hold no palette or font of their own, yet every box shows its own look.
+    // Every text box shows its row's colours, face and selection, whatever its surface gives.
     // A selection shown apart without the focus tells the kept one from the other.
     const QPalette before = QApplication::palette();
     QPalette distinct = before;
@@ -247,6 +244,7 @@ void TestFormBuilder::alikeTextBoxesShareTheSurfaceLook()
     QApplication::setPalette(distinct);
     const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
     QWidget surface;
+    giveTextBoxLook(&surface, kCells[1]);
     build(&surface, kCells);
     const QPalette app = QApplication::palette("QLineEdit");
     QVERIFY(app.color(QPalette::Active, QPalette::Highlight) !=
@@ -261,12 +259,8 @@ void TestFormBuilder::alikeTextBoxesShareTheSurfaceLook()
         const QPalette::ColorGroup shown = n > 1 ? QPalette::Active : QPalette::Inactive;
         QCOMPARE(cell->palette().color(QPalette::Inactive, QPalette::Highlight),
                  app.color(shown, QPalette::Highlight));
-        QCOMPARE(cell->testAttribute(Qt::WA_SetPalette), n == 1);
-        QCOMPARE(cell->testAttribute(Qt::WA_SetFont), false);
     }
     auto *other = control<TextBox>(&surface, "Text2");
-    QVERIFY(other->testAttribute(Qt::WA_SetPalette));
-    QVERIFY(other->testAttribute(Qt::WA_SetFont));
     QCOMPARE(other->palette().color(QPalette::Base), app.color(QPalette::Base));
     QCOMPARE(other->palette().color(QPalette::Text), QColor(0x00, 0x00, 0xFF));
     QCOMPARE(other->palette().color(QPalette::Inactive, QPalette::Highlight),

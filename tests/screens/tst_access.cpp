@@ -78,9 +78,9 @@ QString accessibleName(QWidget *w)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
-struct Screen
+struct Windows
 {
-    explicit Screen(std::initializer_list<int> candidates)
+    explicit Windows(std::initializer_list<int> candidates)
         : form(std::make_unique<novantara::engine::Partita>(
               std::make_unique<ScriptedGeneratore>(candidates)))
     {
@@ -135,7 +135,7 @@ void TestAccess::controlsHaveItalianNames()
 {
     // Read-outs carry their captions, the captions are tied to them, and every cell says
     // which number or draw it stands for.
-    Screen s({});
+    Windows s({});
     QCOMPARE(s.name("Text1"), QStringLiteral("Ultimo Estratto"));
     QCOMPARE(s.name("Text2"), QStringLiteral("Tot. Num. Estratti"));
     QCOMPARE(s.name("Text3"), QStringLiteral("Penultimo Estratto"));
@@ -193,7 +193,7 @@ void TestAccess::everyDrawIsAnnounced()
 {
     // Each draw, and a new game, appears as a notification with the sentence to speak; the
     // focus stays on "Estrai il numero".
-    Screen s({42, 7, 90});
+    Windows s({42, 7, 90});
     s.show();
     auto *command1 = s.form.control<QPushButton>("Command1");
     QCOMPARE(QApplication::focusWidget(), command1);
@@ -214,7 +214,7 @@ void TestAccess::hiddenWindowsStaySilent()
 {
     // Writes to the hidden board and sequence send nothing a reader would speak; a draw on
     // a hidden draw screen announces nothing. Shown, the same writes do reach the reader.
-    Screen s({42, 7});
+    Windows s({42, 7});
     s.form.Command1_Click();
     QCOMPARE(s.board.cell(42), QStringLiteral("42"));
     QCOMPARE(speakableAbout(&s.board), 0);
@@ -252,7 +252,7 @@ void TestAccess::enterPressesTheFocusedButton()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(bool, autoRepeat);
     QFETCH(int, drawn);
-    Screen s({});
+    Windows s({});
     s.show();
     const auto press = [&](QWidget *w) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
@@ -277,7 +277,7 @@ void TestAccess::enterPressesTheFocusedButton()
 void TestAccess::f10OpensInfo()
 {
     // F10 asks for the About window from whatever control has the focus, on every screen.
-    Screen s({});
+    Windows s({});
     s.show();
     QSignalSpy fromDraw(&s.form, &Form1::aboutRequested);
     QTest::keyClick(s.form.control<QLineEdit>("Text1"), Qt::Key_F10);

@@ -1,8 +1,9 @@
 #include "forms/look.h"
 #include "forms/picturebox.h"
 #include "info/frmabout.h"
-#include "info/qtsysinfoplatform.h"
 #include "info/frmsplash.h"
+#include "info/qtsysinfoplatform.h"
+#include "support/fakeplatform.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,36 +16,9 @@
 
 using novantara::FrmAbout;
 using novantara::FrmSplash;
-namespace info = novantara::info;
+using novantara::testing::FakePlatform;
 
 namespace {
-
-// No registry and no program start: every press of "System Info..." ends in the message.
-class FakePlatform : public info::SysInfoPlatform
-{
-public:
-    explicit FakePlatform(QStringList *messages) : messages_(messages) {}
-    info::RegStatus openKey(info::RegRoot, const std::string &, std::uint32_t,
-                            info::RegKey &) override
-    {
-        return info::kErrorFileNotFound;
-    }
-    info::RegStatus queryValue(info::RegKey, const std::string &, std::uint32_t &, std::span<char>,
-                               std::uint32_t &) override
-    {
-        return info::kErrorFileNotFound;
-    }
-    void closeKey(info::RegKey) override {}
-    bool fileExists(const std::string &) override { return false; }
-    bool startProgram(const std::string &) override { return false; }
-    void showMessage(const std::string &title, const std::string &text) override
-    {
-        *messages_ << QString::fromStdString(title + "|" + text);
-    }
-
-private:
-    QStringList *messages_;
-};
 
 QWidget *splashControl(FrmSplash &splash, const char *name)
 {
@@ -76,8 +50,7 @@ private slots:
 void TestInfoWindows::aboutLoadsItsTexts()
 {
     // Each load fills caption, title and version, sizes the icon box to its picture, centres.
-    QStringList messages;
-    FrmAbout about(std::make_unique<FakePlatform>(&messages));
+    FrmAbout about(std::make_unique<FakePlatform>());
     QCOMPARE(about.windowTitle(), QStringLiteral("About Novantara"));
     QCOMPARE(about.findChild<QLabel *>("lblTitle")->text(), QStringLiteral("Novantara"));
     QCOMPARE(about.findChild<QLabel *>("lblVersion")->text(), QStringLiteral("Version 1.1.0"));
@@ -120,8 +93,9 @@ void TestInfoWindows::aboutKeys()
     QFETCH(int, modifiers);
     QFETCH(bool, closes);
     QFETCH(int, messages);
-    QStringList shown;
-    QPointer<FrmAbout> about = new FrmAbout(std::make_unique<FakePlatform>(&shown));
+    auto platform = std::make_unique<FakePlatform>();
+    const auto shown = platform->messages;
+    QPointer<FrmAbout> about = new FrmAbout(std::move(platform));
     about->show();
     QVERIFY(QTest::qWaitForWindowActive(about));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdOK"));
@@ -133,21 +107,21 @@ void TestInfoWindows::aboutKeys()
         QTRY_VERIFY(about.isNull());
     } else {
         // An access key presses its button with a short animation.
-        QTRY_COMPARE(shown.size(), messages);
+        QTRY_COMPARE(int(shown->size()), messages);
         QVERIFY(!about.isNull() && about->isVisible());
         delete about.data();
     }
-    QCOMPARE(shown.size(), messages);
+    QCOMPARE(int(shown->size()), messages);
     if (messages)
-        QCOMPARE(shown.first(),
-                 QStringLiteral("Novantara|System Information Is Unavailable At This Time"));
+        QCOMPARE(shown->front(),
+                 std::make_pair(std::string("Novantara"),
+                                std::string("System Information Is Unavailable At This Time")));
 }
 
 void TestInfoWindows::aboutCloseBoxDestroys()
 {
     // The close box destroys the window, like OK; tab goes OK, icon, System Info.
-    QStringList shown;
-    QPointer<FrmAbout> about = new FrmAbout(std::make_unique<FakePlatform>(&shown));
+    QPointer<FrmAbout> about = new FrmAbout(std::make_unique<FakePlatform>());
     about->show();
     QVERIFY(QTest::qWaitForWindowActive(about));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -165,8 +139,7 @@ void TestInfoWindows::aboutRegainsFocusAfterItsMessage()
     QWidget other;
     other.show();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    QStringList unused;
-    QPointer<FrmAbout> about = new FrmAbout(std::make_unique<FakePlatform>(&unused));
+    QPointer<FrmAbout> about = new FrmAbout(std::make_unique<FakePlatform>());
     about->show();
     QVERIFY(QTest::qWaitForWindowActive(about));
     bool answered = false;
