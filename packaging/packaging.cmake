@@ -94,7 +94,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${NOVANTARA_HOMEPAGE})
 # JPEG and ICO image plugins. The fonts stand in for the faces the windows are drawn with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation2 | fonts-liberation")
-# Qt's own texts (standard buttons, the context menus of the read-outs) in Italian.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# Qt's own texts (standard buttons, the context menus of the read-outs) in Italian, and the
+# "MS Sans Serif" of fonts-wine, in which the captions fit their buttons as the layouts drew them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-wine")
 
 include(CPack)

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -128,7 +129,8 @@ private slots:
     void hiddenWindowsStaySilent();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
-    void f10OpensInfo();
+    void menuKeys_data();
+    void menuKeys();
 };
 
 void TestAccess::controlsHaveItalianNames()
@@ -274,24 +276,50 @@ void TestAccess::enterPressesTheFocusedButton()
     }
 }
 
-void TestAccess::f10OpensInfo()
+void TestAccess::menuKeys_data()
 {
-    // F10 asks for the About window from whatever control has the focus, on every screen.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("leave");
+    QTest::addColumn<int>("abouts");
+    QTest::newRow("F10, Enter") << int(Qt::Key_F10) << int(Qt::Key_Return) << 1;
+    QTest::newRow("F10, Esc") << int(Qt::Key_F10) << int(Qt::Key_Escape) << 0;
+    QTest::newRow("F10, F10") << int(Qt::Key_F10) << int(Qt::Key_F10) << 0;
+    QTest::newRow("Alt, Enter") << int(Qt::Key_Alt) << int(Qt::Key_Return) << 1;
+}
+
+void TestAccess::menuKeys()
+{
+    // F10 and Alt alone highlight "Info" in the menu bar without running it, on every screen
+    // and from whatever control has the focus; Enter runs it once, Esc or F10 again leave it,
+    // and the focus goes back where it was.
+    QFETCH(int, key);
+    QFETCH(int, leave);
+    QFETCH(int, abouts);
+    const auto press = [](QWidget *w, int k) { QTest::keyClick(w, Qt::Key(k)); };
     Windows s({});
-    s.show();
-    QSignalSpy fromDraw(&s.form, &Form1::aboutRequested);
-    QTest::keyClick(s.form.control<QLineEdit>("Text1"), Qt::Key_F10);
-    QTest::keyClick(s.form.control<QPushButton>("Command1"), Qt::Key_F10);
-    QCOMPARE(fromDraw.count(), 2);
-    for (novantara::forms::GridForm *grid :
-         {static_cast<novantara::forms::GridForm *>(&s.board),
-          static_cast<novantara::forms::GridForm *>(&s.sequence)}) {
-        grid->show();
-        QVERIFY(QTest::qWaitForWindowActive(grid));
-        QSignalSpy fromGrid(grid, &novantara::forms::GridForm::aboutRequested);
-        QTest::keyClick(grid->cellEdit(12), Qt::Key_F10);
-        QCOMPARE(fromGrid.count(), 1);
-        grid->hide();
+    const std::pair<novantara::forms::MainForm *, QList<QWidget *>> starts[] = {
+        {&s.form, {s.form.control<QLineEdit>("Text1"), s.form.control<QPushButton>("Command1")}},
+        {&s.board, {s.board.cellEdit(12)}},
+        {&s.sequence, {s.sequence.cellEdit(12)}},
+    };
+    for (const auto &[form, controls] : starts) {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QSignalSpy about(form, &novantara::forms::MainForm::aboutRequested);
+        for (QWidget *control : controls) {
+            about.clear();
+            control->setFocus();
+            press(control, key);
+            QMenuBar *bar = form->menuBar();
+            QVERIFY2(bar->hasFocus(), qPrintable(control->objectName()));
+            QCOMPARE(bar->activeAction(), form->infoAction());
+            QCOMPARE(about.count(), 0);
+            press(bar, leave);
+            QCOMPARE(about.count(), abouts);
+            QVERIFY(!bar->activeAction());
+            QCOMPARE(QApplication::focusWidget(), control);
+        }
+        form->hide();
     }
 }
 
