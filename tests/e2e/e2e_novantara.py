@@ -397,12 +397,12 @@ class Steering(ProgramCase):
         self.x.key("space")
         # The caption and the size are the table's.
         draw = self.main_window(DRAW, DrawScreen)
+        # "Info" stays at the left end of the menu bar, once the window is painted.
+        wait_for("Info at the left end of the menu bar", lambda: len(set(
+            self.x.pixels(draw.win, (2, 2, 60, draw.menu - 4)))) > 1)
         # The background left of the show keeps the face colour, not the sheet's green.
         spot = draw.pixels((150, 4500, 150, 150))
         self.assertNotIn(0x00FF00, spot, "a style sheet from the command line was applied")
-        # "Info" stays at the left end of the menu bar.
-        left = self.x.pixels(draw.win, (2, 2, 60, draw.menu - 4))
-        self.assertGreater(len(set(left)), 1, "the menu bar has no item at its left end")
 
     def test_unusable_scale_factors_are_dropped(self):
         for value in ("-1", "0", "nan", "1e308", "0.4", "9", "abc", ""):
