@@ -53,7 +53,8 @@ bool &bitmapFaceLoaded()
 
 void loadBitmapFace(const QApplication &app)
 {
-    if (app.devicePixelRatio() != 1 || layoutScale() != 1 || !QFile::exists(QString::fromUtf8(kBitmapFaceFile)))
+    if (app.devicePixelRatio() != 1 || layoutScale() != 1 ||
+        !QFile::exists(QString::fromUtf8(kBitmapFaceFile)))
         return;
     const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kBitmapFaceFile));
     bitmapFaceLoaded() = id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(
@@ -171,8 +172,7 @@ QFont font(const Font &f)
             break;
         }
     }
-    result.setPointSizeF((f.face && f.points > 0 ? f.points : kDefaultFont.points) *
-                         layoutScale());
+    result.setPointSizeF((f.face && f.points > 0 ? f.points : kDefaultFont.points) * layoutScale());
     if (named.bold)
         result.setWeight(QFont::Bold);
     return result;

@@ -46,8 +46,7 @@ void PictureBox::paintEvent(QPaintEvent *event)
     if (const double scale = layoutScale(); scale != 1) {
         // Drawn at the layout's scale, which Qt's pixel ratio does not carry.
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(inside.topLeft(), picture_.deviceIndependentSize() * scale),
-                    picture_);
+        p.drawImage(QRectF(inside.topLeft(), picture_.deviceIndependentSize() * scale), picture_);
         return;
     }
     p.drawImage(inside.topLeft(), picture_);
