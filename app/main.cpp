@@ -1,7 +1,7 @@
 #include "app/desktop.h"
-#include "app/earlyfonts.h"
 #include "app/firstpaint.h"
 #include "app/heap.h"
+#include "app/platform.h"
 #include "app/programicon.h"
 #include "app/windows.h"
 #include "common/appinfo.h"
@@ -15,9 +15,11 @@
 
 int main(int argc, char *argv[])
 {
-    std::jthread fontconfig = novantara::app::startFontconfig();
+    std::jthread fonts = novantara::app::startEarlyFonts();
     QApplication app(argc, argv);
-    fontconfig.join();
+    if (fonts.joinable())
+        fonts.join();
+    novantara::app::addShippedFonts();
     QApplication::setApplicationName(QString::fromUtf8(novantara::kTitle));
     // The program's own end rule replaces Qt's last-window rule.
     QApplication::setQuitOnLastWindowClosed(false);
