@@ -67,4 +67,9 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; This runs from a copy in the temporary folder, which NSIS removes at the next restart but
+  ; leaves its folder behind: the copy and then its folder go at that restart, in that order.
+  StrCmp "$EXEDIR" "$INSTDIR" +3
+  Delete /REBOOTOK "$EXEPATH"
+  RMDir /REBOOTOK "$EXEDIR"
 SectionEnd
