@@ -8,11 +8,6 @@
 
 namespace novantara::app {
 
-std::jthread startEarlyFonts()
-{
-    return {};
-}
-
 // Beside the exe, in fonts/, as the installer and the zip lay them out. A face that cannot be
 // loaded only loses its stand-in: Qt falls back to a default face.
 void addShippedFonts()

@@ -2,8 +2,8 @@
 
 #include "common/appinfo.h"
 #include "forms/formbuilder.h"
-#include "forms/look.h"
-#include "forms/widgets.h"
+#include "forms/framebox.h"
+#include "forms/imagebox.h"
 #include "info/logopicture.h"
 
 #include <QKeyEvent>

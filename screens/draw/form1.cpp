@@ -2,7 +2,7 @@
 
 #include "common/appinfo.h"
 #include "forms/accessibility.h"
-#include "forms/widgets.h"
+#include "forms/picturebox.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -136,8 +136,6 @@ void Form1::sequenza_estratti()
 void Form1::immagini()
 {
     const int n = partita_->numero();
-    if (n < 1 || n > 90)
-        return;
     const int decine = n / 10;
     const int unita = n % 10;
     if (decine == 0)
