@@ -11,7 +11,19 @@ set(NOVANTARA_WINDOWS_COPYRIGHT "Copyright 2026 Novantara developers")
 set(win_src ${CMAKE_CURRENT_LIST_DIR})
 set(win_out ${CMAKE_BINARY_DIR}/packaging/windows)
 
-set(NOVANTARA_WINDOWS_ICON ${PROJECT_SOURCE_DIR}/assets/icons/novantara.ico)
+# The program icon's own images, and the sizes Explorer wants beyond them from the drawn PNGs.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(NOVANTARA_WINDOWS_ICON ${win_out}/novantara.ico)
+set(icon_sources ${PROJECT_SOURCE_DIR}/assets/icons/novantara.ico
+    ${PROJECT_SOURCE_DIR}/assets/icons/hicolor/48x48/novantara.png
+    ${PROJECT_SOURCE_DIR}/assets/icons/hicolor/256x256/novantara.png)
+add_custom_command(OUTPUT ${NOVANTARA_WINDOWS_ICON}
+  COMMAND Python3::Interpreter ${win_src}/icon.py ${NOVANTARA_WINDOWS_ICON} ${icon_sources}
+  DEPENDS ${win_src}/icon.py ${icon_sources}
+  COMMENT "Windows icon"
+  VERBATIM)
+add_custom_target(novantara_windows_icon DEPENDS ${NOVANTARA_WINDOWS_ICON})
+add_dependencies(novantara novantara_windows_icon)
 set(NOVANTARA_WINDOWS_MANIFEST ${win_out}/novantara.manifest)
 configure_file(${win_src}/novantara.manifest.in ${NOVANTARA_WINDOWS_MANIFEST} @ONLY)
 configure_file(${win_src}/novantara.rc.in ${win_out}/novantara.rc @ONLY)

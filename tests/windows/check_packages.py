@@ -132,8 +132,12 @@ class Packages(unittest.TestCase):
         exe = os.path.join(self.top, "novantara.exe")
         self.assertIn("(Windows GUI)", self.objdump(exe), "a console would open with it")
         found = resources(exe)
-        self.assertIn(RT_ICON, found, "no icon")
-        self.assertIn(RT_GROUP_ICON, found, "no icon")
+        (group,) = found[RT_GROUP_ICON]
+        count = struct.unpack_from("<H", group, 4)[0]
+        sides = {group[6 + 14 * i] or 256 for i in range(count)}
+        # Explorer's small, medium, large and extra-large views.
+        self.assertTrue({16, 32, 48, 256} <= sides, f"icon sizes {sorted(sides)}")
+        self.assertEqual(len(found[RT_ICON]), count, "icon images missing")
         (version,) = found[RT_VERSION]
         # VS_FIXEDFILEINFO follows the UTF-16 key "VS_VERSION_INFO" and its signature.
         fixed = version.index(struct.pack("<I", 0xFEEF04BD))
