@@ -17,7 +17,7 @@ packages=(
   # the Windows program: MinGW-w64 (-posix thread model), Debian's Qt host tools, what the
   # libraries' own builds need (cmake/windows-deps.sh), the installer, and Wine to test it
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools ninja-build nasm
-  autoconf automake libtool nsis zip wine64
+  autoconf automake libtool nsis wine64
   # packaging
   dpkg-dev file desktop-file-utils lintian appstream
 )

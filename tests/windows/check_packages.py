@@ -98,6 +98,12 @@ class Packages(unittest.TestCase):
     def test_zip_holds_the_program_and_what_it_loads(self):
         missing = [f for f in EXPECTED if f not in self.files]
         self.assertEqual(missing, [], "not in the zip")
+        # Nothing of the Linux install (menu entries, hicolor icons, manual pages) comes along.
+        stray = [f for f in self.files
+                 if not re.fullmatch(r"[^/]+\.(exe|dll)|qt\.conf|LICENSE\.txt|"
+                                     r"(platforms|imageformats)/[^/]+\.dll|translations/[^/]+\.qm|"
+                                     r"fonts/[^/]+\.ttf|immagini/[^/]+\.jpg|licenze/[^/]+", f)]
+        self.assertEqual(stray, [], "files the Windows program has no use for")
         with zipfile.ZipFile(self.zip) as z:
             tops = {n.split("/")[0] for n in z.namelist()}
         self.assertEqual(tops, {f"Novantara-{VERSION}"}, "the zip unpacks into one folder")
