@@ -12,6 +12,7 @@ A Wine that cannot start skips the run (exit status 77) or, with CI set, fails i
 """
 
 import argparse
+import hashlib
 import os
 import re
 import shutil
@@ -165,15 +166,17 @@ def read_shortcut(path):
     return target, strings.get("workdir")
 
 
-def decoded_pictures():
-    """The ten 1x digit pictures as rows of (r, g, b), decoded by ImageMagick."""
+def decoded_pictures(variant="", size=None):
+    """The ten digit pictures of a variant ("", "@2x") as (width, height, RGB bytes), decoded by
+    ImageMagick, resized to size (w, h) if given."""
     pictures = {}
     for digit, name in enumerate(DIGIT_NAMES):
-        path = os.path.join(PICTURES, f"{name}.jpg")
-        size = subprocess.run(["identify", "-format", "%w %h", path], check=True,
-                              capture_output=True, text=True).stdout.split()
-        w, h = int(size[0]), int(size[1])
-        raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
+        path = os.path.join(PICTURES, f"{name}{variant}.jpg")
+        resize = ["-resize", f"{size[0]}x{size[1]}!"] if size else []
+        w, h = size or (int(v) for v in subprocess.run(
+            ["identify", "-format", "%w %h", path], check=True, capture_output=True,
+            text=True).stdout.split())
+        raw = subprocess.run(["convert", path, *resize, "-depth", "8", "rgb:-"], check=True,
                              capture_output=True).stdout
         pictures[digit] = (w, h, raw)
     return pictures
@@ -262,11 +265,9 @@ class InstalledProgram(e2e.ProgramCase):
                         f"{distances[digit]:.1f} apart): the drawn stand-in?")
         return digit
 
-    def test_install_play_uninstall(self):
+    def install(self):
+        """Runs the installer silently, as an administrator would deploy it; the folder."""
         wine = self.wine
-        before = wine.snapshot()
-
-        # --- the installer, silently, as an administrator would deploy it
         wine.run(INSTALLER, "/S")
         wine.settle()
         installed = wine.path(*INSTALL_DIR)
@@ -276,7 +277,26 @@ class InstalledProgram(e2e.ProgramCase):
             self.assertTrue(os.path.isfile(os.path.join(installed, f)), f"not installed: {f}")
         self.assertIn("DisplayVersion", wine.run("reg", "query", UNINSTALL_KEY).stdout.decode(
             "utf-8", "replace"), "no entry in Programs and Features")
+        return installed
 
+    def wait_splash(self, ratio=1.0):
+        """The splash, alone, its frame around a client area of its size at the screen's scale."""
+        def splash():
+            s = self.showing()
+            others = [c for c in s if c not in e2e.MAIN_CAPTIONS]
+            return len(s) == 1 and len(others) == 1 and s[others[0]][0]
+        win = wait_for("the splash window", splash)
+        _, _, w, h = self.x.geometry(win)
+        cw, ch = (round(px(t) * ratio) for t in e2e.SPLASH_CLIENT)
+        bx, by = (w - cw) // 2, (h - ch) // 2
+        self.assertTrue(0 <= bx <= 4 * ratio and abs(bx - by) <= 1,
+                        f"splash is {w}x{h}, client {cw}x{ch}")
+        return win
+
+    def start_installed(self, installed, ratio=1.0):
+        """Starts the program as its Start-menu entry says, and takes the splash away with a
+        key."""
+        wine = self.wine
         # --- started as its Start-menu entry says: the program, in its own folder, where it
         # reads the pictures. (Wine's "start" of a shortcut does not wait for the program, and
         # its status is wanted.)
@@ -286,12 +306,18 @@ class InstalledProgram(e2e.ProgramCase):
         self.proc = wine.start(os.path.join(installed, "novantara.exe"), cwd=installed,
                                log=self.log)
         self.addCleanup(xsession.stop_group, self.proc)
-        splash, _ = self.wait_splash()
+        splash = self.wait_splash(ratio)
         self.settle()
         self.assertNotIn(DRAW, self.showing(), "the draw screen came before a key")
         self.x.activate(splash)
         wait_for("the splash to take the keyboard focus", lambda: self.x.has_focus(splash))
         self.x.key("space")
+
+    def test_install_play_uninstall(self):
+        wine = self.wine
+        before = wine.snapshot()
+        installed = self.install()
+        self.start_installed(installed)
 
         draw = self.main_window(DRAW, e2e.DrawScreen)
         wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw.win))
@@ -369,6 +395,44 @@ class InstalledProgram(e2e.ProgramCase):
         after = wine.snapshot()
         self.assertEqual(sorted(after - before), [], "left behind by install and uninstall")
         self.assertEqual(sorted(before - after), [], "removed by install and uninstall")
+
+
+    def test_desktop_at_150_percent_gets_the_2x_pictures(self):
+        installed = self.install()
+        # Every 2x variant made plain red, at its size and marked with its picture's hash as a
+        # variant must be: a red box is a 2x picture.
+        for name in DIGIT_NAMES:
+            folder = os.path.join(installed, "immagini")
+            with open(os.path.join(folder, f"{name}.jpg"), "rb") as f:
+                mark = f"{hashlib.sha256(f.read()).hexdigest()}  {name}.jpg"
+            subprocess.run(["convert", "-size", "330x502", "xc:#FF0000", "-quality", "95",
+                            "-set", "comment", mark, os.path.join(folder, f"{name}@2x.jpg")],
+                           check=True)
+        self.wine.run("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                      "REG_DWORD", "/d", "144", "/f")
+        self.wine.settle()
+        ratio = 1.5
+        self.start_installed(installed, ratio)
+        draw = wait_for("the draw screen", lambda: self.x.showing().get(DRAW, [None])[0])
+        _, _, w, h = self.x.geometry(draw)
+        client = tuple(round(px(t) * ratio) for t in e2e.MAIN_CLIENT)
+        self.assertEqual(w, client[0], "the draw screen is not drawn at 150 %")
+        menu = h - client[1]
+
+        def box(twips, inset=6):
+            left, top, bw, bh = (round(px(t) * ratio) for t in twips)
+            return left + inset, menu + top + inset, bw - 2 * inset, bh - 2 * inset
+
+        wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw))
+        count = box(e2e.COUNT_READOUT)
+        before = self.x.pixels(draw, count)
+        self.x.key("space")
+        wait_for("a draw", lambda: self.x.pixels(draw, count) != before)
+        self.shot("wine-draw-150.png")
+        shown = self.x.pixels(draw, box(UNITS_PICTURE))
+        red = sum(1 for v in shown if (v >> 16) & 255 > 200 and (v >> 8) & 255 < 60
+                  and v & 255 < 60)
+        self.assertGreater(red / len(shown), 0.9, "the units picture is not the 2x variant")
 
 
 def main():
