@@ -53,7 +53,7 @@ fi
 jobs=${NOVANTARA_DEPS_JOBS:-$(nproc)}
 say "building Qt ${qt[1]}, libjpeg-turbo ${jpeg[1]} and libsodium ${sodium[1]} for Windows x64"
 say "from Debian's source packages into $prefix, with $jobs jobs"
-say "this is done once; it takes about 5 minutes on 15 cores and 20 minutes on 2 (mostly Qt)"
+say "this is done once; it takes about 5 minutes on 15 cores and 15 minutes on 2, mostly Qt"
 start=$SECONDS
 
 work=$cache/build-$key
