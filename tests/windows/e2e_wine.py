@@ -224,7 +224,7 @@ class InstalledProgram(e2e.ProgramCase):
     maxDiff = None
 
     def setUp(self):
-        self.x = WineDesktop()
+        self.x = WineDesktop(self.SCREEN)
         self.addCleanup(self.x.close)
         try:
             self.wine = Wine(self.x)
@@ -345,7 +345,8 @@ class InstalledProgram(e2e.ProgramCase):
         draw = self.main_window(DRAW, e2e.DrawScreen)
 
         # --- About, and its button with no system-information tool registered
-        self.x.key("F10")
+        # The menu bar's one item, "Info", at its left end.
+        self.x.click(draw.origin[0] + 12, draw.origin[1] + draw.menu // 2)
         about = wait_for("the About window", lambda: self.x.showing().get(ABOUT, [None])[0])
         ax, ay = self.client_origin(about, ABOUT_CLIENT)
         left, top, w, h = SYSINFO_BUTTON
