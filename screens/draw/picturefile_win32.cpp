@@ -90,30 +90,12 @@ Failure read(const QString &path, qint64 maxBytes, QByteArray *bytes)
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return Failure::Directory;
     const qint64 size = (qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    if (size > maxBytes)
-        return Failure::TooLarge;
-
-    // The size is only a hint: at most one byte past the limit is ever read. Binary, as a
-    // handle always is: no text-mode translation of the bytes.
-    QByteArray data(qsizetype(size) + 1, Qt::Uninitialized);
-    qsizetype filled = 0;
-    for (;;) {
-        if (filled == data.size()) {
-            if (data.size() > maxBytes)
-                return Failure::TooLarge;
-            data.resize(qsizetype(std::min<qint64>(qint64(data.size()) * 2, maxBytes + 1)));
-        }
+    // Binary, as a handle always is: no text-mode translation of the bytes.
+    return readBounded(size, maxBytes, bytes, [&file](char *buffer, qsizetype room) {
         DWORD got = 0;
-        const DWORD want = DWORD(std::min<qsizetype>(data.size() - filled, 1 << 20));
-        if (!ReadFile(file.get(), data.data() + filled, want, &got, nullptr))
-            return Failure::ReadError;
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    data.truncate(filled);
-    *bytes = std::move(data);
-    return Failure::None;
+        const DWORD want = DWORD(std::min<qsizetype>(room, 1 << 20));
+        return ReadFile(file.get(), buffer, want, &got, nullptr) ? qint64(got) : qint64(-1);
+    });
 }
 
 } // namespace novantara::picturefile
