@@ -324,6 +324,7 @@ class InstalledProgram(e2e.ProgramCase):
         self.assertTrue(draw.blank(UNITS_PICTURE, 4), "a digit picture before the first draw")
         for _ in range(5):
             draw.draw_with(lambda: self.x.key("space"))
+        self.shot("wine-draw.png")
         # A number below 10 has no tens picture: draw on until the last one has one.
         while draw.blank(TENS_PICTURE, 4):
             draw.draw_with(lambda: self.x.key("space"))
@@ -333,7 +334,6 @@ class InstalledProgram(e2e.ProgramCase):
         pictures = decoded_pictures()
         number = (10 * self.shown_digit(draw, TENS_PICTURE, pictures)
                   + self.shown_digit(draw, UNITS_PICTURE, pictures))
-        self.shot("wine-draw.png")
 
         draw.click("Tabellone")
         board = self.main_window(BOARD)
