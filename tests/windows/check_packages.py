@@ -6,7 +6,7 @@ with high-entropy addresses, DEP) and finds each DLL it imports either beside it
 itself; the exe is a windowed program carrying its icon, its version and a manifest asking for
 per-monitor DPI awareness.
 
-Usage: check_packages.py CMAKE BUILD_DIR VERSION OBJDUMP
+Usage: check_packages.py CMAKE BUILD_DIR VERSION OBJDUMP DIGIT_NAMES_FILE
 """
 
 import os
@@ -19,6 +19,7 @@ import unittest
 import zipfile
 
 CMAKE = BUILD = VERSION = OBJDUMP = None
+DIGIT_NAMES = ()
 
 # What Windows itself provides (the API sets resolve to these).
 SYSTEM_DLLS = {
@@ -32,10 +33,7 @@ EXPECTED = (
     "novantara.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "platforms/qwindows.dll",
     "imageformats/qico.dll", "libgcc_s_seh-1.dll", "libstdc++-6.dll", "libwinpthread-1.dll",
     "qt.conf", "translations/qtbase_it.qm", "fonts/DejaVuSerif.ttf", "LICENSE.txt",
-) + tuple(f"immagini/{name}{scale}.jpg"
-          for name in ("zero", "uno", "due", "tre", "quattro", "cinque", "sei", "sette", "otto",
-                       "nove")
-          for scale in ("", "@2x", "@3x"))
+)
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 
@@ -96,7 +94,10 @@ class Packages(unittest.TestCase):
                               text=True).stdout
 
     def test_zip_holds_the_program_and_what_it_loads(self):
-        missing = [f for f in EXPECTED if f not in self.files]
+        pictures = [f"immagini/{name}{scale}.jpg" for name in DIGIT_NAMES
+                    for scale in ("", "@2x", "@3x")]
+        self.assertEqual(len(pictures), 30)
+        missing = [f for f in EXPECTED + tuple(pictures) if f not in self.files]
         self.assertEqual(missing, [], "not in the zip")
         # Nothing of the Linux install (menu entries, hicolor icons, manual pages) comes along.
         stray = [f for f in self.files
@@ -158,9 +159,11 @@ class Packages(unittest.TestCase):
 
 
 def main():
-    global CMAKE, BUILD, VERSION, OBJDUMP
-    CMAKE, BUILD, VERSION, OBJDUMP = sys.argv[1:5]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
+    global CMAKE, BUILD, VERSION, OBJDUMP, DIGIT_NAMES
+    CMAKE, BUILD, VERSION, OBJDUMP, names = sys.argv[1:6]
+    with open(names, encoding="utf-8") as f:
+        DIGIT_NAMES = tuple(line.strip() for line in f if line.strip() and line[0] != "#")
+    unittest.main(argv=[sys.argv[0]] + sys.argv[6:], verbosity=2)
 
 
 if __name__ == "__main__":

@@ -4,10 +4,11 @@
 One run is one operator's evening on a fresh Windows: the installer, run silently into a new
 Wine prefix; the program, started from its Start-menu entry; the splash, five draws, the board,
 About and its system-information button; "Esci"; the uninstaller. The prefix must then be as it
-was before the installer ran.
+was before the installer ran. Another run sets the desktop to 150 % and looks for the 2x
+pictures.
 
-Usage: e2e_wine.py --installer SETUP.exe --marker MARKER.exe --pictures DIR [--artifacts DIR]
-                   [unittest arguments]
+Usage: e2e_wine.py --installer SETUP.exe --marker MARKER.exe --pictures DIR
+                   --digit-names assets/digitnames.txt [--artifacts DIR] [unittest arguments]
 A Wine that cannot start skips the run (exit status 77) or, with CI set, fails it.
 """
 
@@ -31,6 +32,7 @@ from e2e_novantara import (BOARD, DRAW, TENS_PICTURE, UNITS_PICTURE, px,  # noqa
                            wait_for)
 
 INSTALLER = MARKER = PICTURES = ARTIFACTS = None
+DIGIT_NAMES = ()  # "zero" ... "nove", from assets/digitnames.txt
 SKIP = 77
 
 START_MENU_ENTRY = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Novantara.lnk"
@@ -44,7 +46,6 @@ PREVIOUS_READOUT = (8760, 3960, 732, 288)
 LAST_READOUT = (8760, 4920, 732, 288)
 ABOUT_CLIENT = (6564, 4284)
 SYSINFO_BUTTON = (4260, 3075, 1245, 345)
-DIGIT_NAMES = ("zero", "uno", "due", "tre", "quattro", "cinque", "sei", "sette", "otto", "nove")
 # Mean difference per colour channel (0..255) under which a picture box shows a digit picture:
 # two JPEG decoders differ by a unit or two; a drawn stand-in differs by tens.
 PICTURE_TOLERANCE = 4.0
@@ -166,19 +167,20 @@ def read_shortcut(path):
     return target, strings.get("workdir")
 
 
-def decoded_pictures(variant="", size=None):
-    """The ten digit pictures of a variant ("", "@2x") as (width, height, RGB bytes), decoded by
-    ImageMagick, resized to size (w, h) if given."""
+def picture_size(path):
+    out = subprocess.run(["identify", "-format", "%w %h", path], check=True,
+                         capture_output=True, text=True).stdout.split()
+    return int(out[0]), int(out[1])
+
+
+def decoded_pictures():
+    """The ten digit pictures as (width, height, RGB bytes), decoded by ImageMagick."""
     pictures = {}
     for digit, name in enumerate(DIGIT_NAMES):
-        path = os.path.join(PICTURES, f"{name}{variant}.jpg")
-        resize = ["-resize", f"{size[0]}x{size[1]}!"] if size else []
-        w, h = size or (int(v) for v in subprocess.run(
-            ["identify", "-format", "%w %h", path], check=True, capture_output=True,
-            text=True).stdout.split())
-        raw = subprocess.run(["convert", path, *resize, "-depth", "8", "rgb:-"], check=True,
+        path = os.path.join(PICTURES, f"{name}.jpg")
+        raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
                              capture_output=True).stdout
-        pictures[digit] = (w, h, raw)
+        pictures[digit] = (*picture_size(path), raw)
     return pictures
 
 
@@ -400,14 +402,16 @@ class InstalledProgram(e2e.ProgramCase):
 
     def test_desktop_at_150_percent_gets_the_2x_pictures(self):
         installed = self.install()
-        # Every 2x variant made plain red, at its size and marked with its picture's hash as a
-        # variant must be: a red box is a 2x picture.
+        # Every 2x variant made plain red, at twice its picture's size and marked with the
+        # picture's hash as a variant must be: a red box is a 2x picture.
+        folder = os.path.join(installed, "immagini")
         for name in DIGIT_NAMES:
-            folder = os.path.join(installed, "immagini")
-            with open(os.path.join(folder, f"{name}.jpg"), "rb") as f:
+            picture = os.path.join(folder, f"{name}.jpg")
+            with open(picture, "rb") as f:
                 mark = f"{hashlib.sha256(f.read()).hexdigest()}  {name}.jpg"
-            subprocess.run(["convert", "-size", "330x502", "xc:#FF0000", "-quality", "95",
-                            "-set", "comment", mark, os.path.join(folder, f"{name}@2x.jpg")],
+            w, h = picture_size(picture)
+            subprocess.run(["convert", "-size", f"{2 * w}x{2 * h}", "xc:#FF0000", "-quality",
+                            "95", "-set", "comment", mark, os.path.join(folder, f"{name}@2x.jpg")],
                            check=True)
         self.wine.run("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
                       "REG_DWORD", "/d", "144", "/f")
@@ -437,15 +441,18 @@ class InstalledProgram(e2e.ProgramCase):
 
 
 def main():
-    global INSTALLER, MARKER, PICTURES, ARTIFACTS
+    global INSTALLER, MARKER, PICTURES, ARTIFACTS, DIGIT_NAMES
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--installer", required=True)
     parser.add_argument("--marker", required=True)
     parser.add_argument("--pictures", required=True)
+    parser.add_argument("--digit-names", required=True)
     parser.add_argument("--artifacts")
     args, rest = parser.parse_known_args()
     INSTALLER, MARKER = os.path.abspath(args.installer), os.path.abspath(args.marker)
     PICTURES = os.path.abspath(args.pictures)
+    with open(args.digit_names, encoding="utf-8") as f:
+        DIGIT_NAMES = tuple(line.strip() for line in f if line.strip() and line[0] != "#")
     ARTIFACTS = args.artifacts
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
