@@ -13,10 +13,13 @@ qt=(qt6-base 6.4.2+dfsg-10 1b4b5c8610a553d4211fa81e268b1a3b0a6339ae5444fdb7e60d7
 jpeg=(libjpeg-turbo 1:2.1.5-2 d718ead0dfbcbc8523665c02a7f7152e31039ded641d022868722623bb3b486d)
 sodium=(libsodium 1.0.18-1+deb12u1 2c23c57b5a9385dab5a1916014c9b5f2cdd7dadeb8a35b28c1bfb603ce7095c4)
 
+# The build steps below; raised whenever they change, so that a cache built otherwise is not used.
+recipe=1
+
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${NOVANTARA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/novantara}
 gcc_version=$(x86_64-w64-mingw32-g++-posix -dumpversion 2>/dev/null || echo none)
-key="gcc${gcc_version}-qt${qt[1]}-jpeg${jpeg[1]#*:}-sodium${sodium[1]}"
+key="gcc${gcc_version}-qt${qt[1]}-jpeg${jpeg[1]#*:}-sodium${sodium[1]}-r${recipe}"
 prefix=$cache/mingw64-$key
 
 if [[ "${1:-}" == --prefix ]]; then
@@ -63,14 +66,14 @@ export NOVANTARA_WINDOWS_DEPS_BUILDING=1
 toolchain=$here/mingw-w64-x86_64.cmake
 
 fetch() { # package version dsc-sha256 -> unpacks into $work/src/<package>
-    local package=$1 version=$2 sum=$3 upstream=${2#*:}
-    upstream=${upstream%-*}
-    local dsc=${package}_${2#*:}.dsc
+    local package=$1 version=$2 sum=$3
+    local dsc=${package}_${version#*:}.dsc
     say "fetching $package $version"
     (cd "$work/src" && apt-get -q source --download-only "$package=$version" >/dev/null 2>"$package.log") ||
         fail "apt-get source $package=$version failed (is a deb-src entry there? scripts/setup.sh adds it): $(tail -n 3 "$work/src/$package.log")"
     echo "$sum  $work/src/$dsc" | sha256sum --quiet -c - || fail "$dsc does not match its pinned checksum"
-    (cd "$work/src" && dpkg-source --no-check -x "$dsc" "$package" >>"$package.log" 2>&1) ||
+    # dpkg-source checks each file's size and checksums against the .dsc.
+    (cd "$work/src" && dpkg-source -x "$dsc" "$package" >>"$package.log" 2>&1) ||
         fail "unpacking $dsc failed: $(tail -n 3 "$work/src/$package.log")"
 }
 fetch "${sodium[@]}"
