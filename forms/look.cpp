@@ -1,5 +1,7 @@
 #include "forms/look.h"
 
+#include "forms/focusring.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
@@ -7,6 +9,7 @@
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionFocusRect>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -81,10 +84,28 @@ bool standsIn(const Substitute &s)
 
 // A style that keeps the icons it has made: Qt's styles read their images again for every
 // widget that asks, and the menu bar of every main window asks, while it is being built.
+// Where the style would draw its one-pixel dotted focus line (on buttons), it draws the
+// program's focus ring instead.
 class KeptIconsStyle : public QProxyStyle
 {
 public:
     explicit KeptIconsStyle(QStyle *base) : QProxyStyle(base) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_FrameFocusRect || !option || !painter) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const auto *focus = qstyleoption_cast<const QStyleOptionFocusRect *>(option);
+        const QColor face = focus && focus->backgroundColor.isValid()
+                                ? focus->backgroundColor
+                                : option->palette.color(QPalette::Button);
+        // One pixel further out than the dotted line, into the gap before the bevel, so that
+        // a caption keeps the room it was fitted to.
+        drawFocusRing(*painter, option->rect.adjusted(-1, -1, 1, 1), face);
+    }
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption *option,
                        const QWidget *widget) const override

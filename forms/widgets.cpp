@@ -1,11 +1,14 @@
 #include "forms/widgets.h"
 
+#include "forms/focusring.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStylePainter>
 #include <algorithm>
 #include <cmath>
@@ -122,16 +125,21 @@ void PictureBox::fitToPicture()
 void PictureBox::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
-    if (picture_.isNull())
+    if (picture_.isNull() && !hasFocus())
         return;
     QPainter p(this);
-    const QRect inside = contentsRect();
-    p.setClipRect(inside);
-    // A high-density picture on a screen of another ratio (2x on 1.5) is resampled, not
-    // thinned out pixel by pixel.
-    if (!qFuzzyCompare(picture_.devicePixelRatio(), devicePixelRatioF()))
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(inside.topLeft(), picture_);
+    if (!picture_.isNull()) {
+        const QRect inside = contentsRect();
+        p.save();
+        p.setClipRect(inside);
+        // A high-density picture on a screen of another ratio (2x on 1.5) is resampled, not
+        // thinned out pixel by pixel.
+        if (!qFuzzyCompare(picture_.devicePixelRatio(), devicePixelRatioF()))
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(inside.topLeft(), picture_);
+        p.restore();
+    }
+    drawFocusRingInside(p, this, frameWidth(), palette().color(backgroundRole()));
 }
 
 ImageBox::ImageBox(QWidget *parent) : FormLabel(parent)
@@ -247,6 +255,18 @@ void TextBox::showSelection(QPalette &pal, bool keep)
     const QPalette::ColorGroup group = keep ? QPalette::Active : QPalette::Inactive;
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         pal.setBrush(QPalette::Inactive, role, from.brush(group, role));
+}
+
+void TextBox::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    drawFocusRingInside(p, this, style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this),
+                        palette().color(QPalette::Base));
 }
 
 void TextBox::setKeepsSelection(bool keep)

@@ -163,6 +163,7 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool keepsSelection_ = false;
