@@ -1,7 +1,14 @@
 #include "forms/formbuilder.h"
 
+#include "forms/formbutton.h"
+#include "forms/formlabel.h"
+#include "forms/framebox.h"
+#include "forms/imagebox.h"
+#include "forms/line.h"
 #include "forms/look.h"
-#include "forms/widgets.h"
+#include "forms/picturebox.h"
+#include "forms/shape.h"
+#include "forms/textbox.h"
 
 #include <QFontMetricsF>
 #include <QFrame>

@@ -3,13 +3,11 @@
 #include "common/appinfo.h"
 #include "forms/formbuilder.h"
 #include "forms/look.h"
-#include "forms/widgets.h"
+#include "forms/picturebox.h"
 #include "info/logopicture.h"
+#include "info/qtsysinfoplatform.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 
 namespace novantara {
@@ -40,19 +38,6 @@ static_assert(forms::isWellFormed(kControls),
               "a row of the table names a control or a frame twice or not at all");
 
 } // namespace
-
-void QtSysInfoPlatform::showMessage(const std::string &title, const std::string &text)
-{
-    // The window that asked gets the focus back, not whichever one the desktop picks.
-    const QPointer<QWidget> asking = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
-                    QString::fromStdString(text), QMessageBox::Ok);
-    box.exec();
-    if (asking) {
-        asking->raise();
-        asking->activateWindow();
-    }
-}
 
 FrmAbout::FrmAbout(QWidget *parent) : FrmAbout(std::make_unique<QtSysInfoPlatform>(), parent) {}
 

@@ -7,7 +7,6 @@
 
 #include <QDialog>
 #include <memory>
-#include <string>
 
 namespace novantara {
 
@@ -27,13 +26,6 @@ private:
     void Form_Load();
 
     std::unique_ptr<info::SysInfoPlatform> platform_;
-};
-
-// The operating system's services with Qt's blocking message box: one OK button, no icon.
-class QtSysInfoPlatform final : public info::SystemPlatform
-{
-public:
-    void showMessage(const std::string &title, const std::string &text) override;
 };
 
 } // namespace novantara

@@ -2,8 +2,9 @@
 
 #include "common/appinfo.h"
 #include "forms/formbuilder.h"
+#include "forms/framebox.h"
+#include "forms/imagebox.h"
 #include "forms/look.h"
-#include "forms/widgets.h"
 #include "info/logopicture.h"
 
 #include <QKeyEvent>

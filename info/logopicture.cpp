@@ -1,6 +1,6 @@
 #include "info/logopicture.h"
 
-#include "forms/widgets.h"
+#include "forms/variantscale.h"
 
 #include <QFile>
 #include <QString>

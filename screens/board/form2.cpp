@@ -1,8 +1,5 @@
 #include "screens/board/form2.h"
 
-#include <QLineEdit>
-#include <QPushButton>
-
 namespace novantara {
 
 namespace {
@@ -22,10 +19,11 @@ constexpr std::array<forms::Control, 5> kControls = {{
 }};
 // clang-format on
 
-constexpr auto kTable = forms::join(kControls, cellGrid({.height = 612,
-                                                         .points = 16.2,
-                                                         .keepSelectionFrom = kCells + 1,
-                                                         .accessibleName = "Tabellone, numero"}));
+constexpr auto kTable =
+    forms::join(kControls, forms::cellGrid({.height = 612,
+                                            .points = 16.2,
+                                            .keepSelectionFrom = forms::kCells + 1,
+                                            .accessibleName = "Tabellone, numero"}));
 
 static_assert(forms::isWellFormed(kTable),
               "a row of the table names a control or a frame twice or not at all");
@@ -33,20 +31,14 @@ static_assert(forms::isWellFormed(kTable),
 } // namespace
 
 Form2::Form2(QWidget *parent)
-    : GridForm("Novantara 2003 by Rimaz - Tabellone Numeri Estratti", kTable, parent)
-{
-    auto *command2 = control<QPushButton>("Command2");
-    auto *command3 = control<QPushButton>("Command3");
-    switchOnClick("Command2", Screen::Draw);
-    switchOnClick("Command3", Screen::Sequence);
-
-    setTabOrder(chainCells(command2), command3);
-    command2->setFocus();
-}
+    : GridForm("Novantara 2003 by Rimaz - Tabellone Numeri Estratti", kTable,
+               {{"Command2", Screen::Draw}, {"Command3", Screen::Sequence}},
+               {"Command2", forms::kCellsName, "Command3"}, parent)
+{}
 
 void Form2::warmUp()
 {
-    warmUpCells(kTable);
+    GridForm::warmUp(kTable);
 }
 
 } // namespace novantara

@@ -2,11 +2,11 @@
 
 // The board: cell n shows n once n has come out in the current game.
 
-#include "forms/cellgrid.h"
+#include "forms/gridform.h"
 
 namespace novantara {
 
-class Form2 : public GridForm
+class Form2 : public forms::GridForm
 {
     Q_OBJECT
 public:

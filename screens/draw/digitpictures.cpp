@@ -1,7 +1,7 @@
 #include "screens/draw/digitpictures.h"
 
 #include "assets/digitnames.h"
-#include "forms/widgets.h"
+#include "forms/variantscale.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "common/appinfo.h"
 #include "forms/accessibility.h"
-#include "forms/widgets.h"
+#include "forms/picturebox.h"
 
 #include <QAction>
 #include <QLineEdit>

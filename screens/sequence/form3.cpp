@@ -1,8 +1,5 @@
 #include "screens/sequence/form3.h"
 
-#include <QLineEdit>
-#include <QPushButton>
-
 namespace novantara {
 
 namespace {
@@ -23,10 +20,10 @@ constexpr std::array<forms::Control, 5> kControls = {{
 // clang-format on
 
 constexpr auto kTable =
-    forms::join(kControls, cellGrid({.height = 492,
-                                     .points = 15,
-                                     .keepSelectionFrom = 2,
-                                     .accessibleName = "Sequenza, estrazione"}));
+    forms::join(kControls, forms::cellGrid({.height = 492,
+                                            .points = 15,
+                                            .keepSelectionFrom = 2,
+                                            .accessibleName = "Sequenza, estrazione"}));
 
 static_assert(forms::isWellFormed(kTable),
               "a row of the table names a control or a frame twice or not at all");
@@ -34,21 +31,14 @@ static_assert(forms::isWellFormed(kTable),
 } // namespace
 
 Form3::Form3(QWidget *parent)
-    : GridForm("Novantara 2003 by Rimaz - Sequenza Numeri Estratti", kTable, parent)
-{
-    auto *command1 = control<QPushButton>("Command1");
-    auto *command2 = control<QPushButton>("Command2");
-    switchOnClick("Command1", Screen::Draw);
-    switchOnClick("Command2", Screen::Board);
-
-    setTabOrder(command2, command1);
-    chainCells(command1);
-    command2->setFocus();
-}
+    : GridForm("Novantara 2003 by Rimaz - Sequenza Numeri Estratti", kTable,
+               {{"Command1", Screen::Draw}, {"Command2", Screen::Board}},
+               {"Command2", "Command1", forms::kCellsName}, parent)
+{}
 
 void Form3::warmUp()
 {
-    warmUpCells(kTable);
+    GridForm::warmUp(kTable);
 }
 
 } // namespace novantara

@@ -2,11 +2,11 @@
 
 // The draw order: cell k shows the k-th number of the current game.
 
-#include "forms/cellgrid.h"
+#include "forms/gridform.h"
 
 namespace novantara {
 
-class Form3 : public GridForm
+class Form3 : public forms::GridForm
 {
     Q_OBJECT
 public:

@@ -1,5 +1,5 @@
+#include "forms/formbutton.h"
 #include "forms/look.h"
-#include "forms/widgets.h"
 #include "info/frmabout.h"
 #include "screens/board/form2.h"
 #include "screens/draw/form1.h"

@@ -9,9 +9,9 @@
 //   NOVANTARA_MODEL_SEQUENCES=n  how many sequences
 //   NOVANTARA_MODEL_ACTIONS=n    length of the long sequences, in actions
 
-#include "app/windows.h"
+#include "app/windowset.h"
 #include "forms/look.h"
-#include "forms/widgets.h"
+#include "forms/picturebox.h"
 #include "info/frmabout.h"
 #include "info/frmsplash.h"
 #include "screens/board/form2.h"
@@ -32,7 +32,6 @@
 #include <random>
 #include <set>
 
-namespace windows = novantara::windows;
 using novantara::DigitPictures;
 using novantara::Screen;
 using novantara::WindowSet;
@@ -70,15 +69,15 @@ QString cellText(const std::map<int, QString> &cells, int n)
     return it == cells.end() ? QString() : it->second;
 }
 
-QWidget &window(Screen which)
+QWidget &window(WindowSet &set, Screen which)
 {
     switch (which) {
     case Screen::Draw:
-        return windows::Form1();
+        return set.form1();
     case Screen::Board:
-        return windows::Form2();
+        return set.form2();
     case Screen::Sequence:
-        return windows::Form3();
+        return set.form3();
     }
     Q_UNREACHABLE();
 }
@@ -187,23 +186,23 @@ private:
                                         {Qt::Key_F5, false}};
         if (roll(6) == 0) {
             trace_ << "click on the splash frame";
-            auto *frame = windows::frmSplash().findChild<QWidget *>(QStringLiteral("Frame1"));
+            auto *frame = set_->splash().findChild<QWidget *>(QStringLiteral("Frame1"));
             QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(3, 3));
             model_.phase = Model::Phase::Running;
             return;
         }
         const Key &key = kKeys[roll(std::size(kKeys))];
         trace_ << QStringLiteral("splash key %1").arg(QKeySequence(key.key).toString());
-        QTest::keyClick(&windows::frmSplash(), key.key);
+        QTest::keyClick(&set_->splash(), key.key);
         if (key.types)
             model_.phase = Model::Phase::Running;
     }
 
     void draw()
     {
-        const auto &partita = windows::Form1().partita();
+        const auto &partita = set_->form1().partita();
         const bool full = partita.piena();
-        click(windows::Form1(), "Command1");
+        click(set_->form1(), "Command1");
         model_.grids = true;
         if (full) {
             trace_ << "draw on a full game";
@@ -224,7 +223,7 @@ private:
     void newGame()
     {
         trace_ << "Nuova Partita";
-        click(windows::Form1(), "Command4");
+        click(set_->form1(), "Command4");
         model_.grids = true;
         model_.order.clear();
         model_.shown = 0;
@@ -237,7 +236,7 @@ private:
     {
         trace_ << QStringLiteral("%1 %2").arg(QLatin1String(name(model_.current)),
                                               QLatin1String(button));
-        click(window(model_.current), button);
+        click(window(*set_, model_.current), button);
         model_.grids = true;
         model_.current = target;
     }
@@ -245,7 +244,7 @@ private:
     void info()
     {
         trace_ << QStringLiteral("%1 Info").arg(QLatin1String(name(model_.current)));
-        auto &form = static_cast<novantara::forms::MainForm &>(window(model_.current));
+        auto &form = static_cast<novantara::forms::MainForm &>(window(*set_, model_.current));
         form.infoAction()->trigger();
         model_.about = true;
     }
@@ -255,9 +254,9 @@ private:
         const bool ok = roll(2) == 0;
         trace_ << (ok ? "About OK" : "About close box");
         if (ok)
-            click(windows::frmAbout(), "cmdOK");
+            click(set_->about(), "cmdOK");
         else
-            windows::frmAbout().close();
+            set_->about().close();
         model_.about = false;
         if (model_.phase == Model::Phase::MainClosed)
             model_.phase = Model::Phase::Ended;
@@ -266,14 +265,14 @@ private:
     void closeBox()
     {
         trace_ << QStringLiteral("%1 close box").arg(QLatin1String(name(model_.current)));
-        window(model_.current).close();
+        window(*set_, model_.current).close();
         model_.phase = model_.about ? Model::Phase::MainClosed : Model::Phase::Ended;
     }
 
     void esci()
     {
         trace_ << "Esci";
-        click(windows::Form1(), "Command5");
+        click(set_->form1(), "Command5");
         model_.phase = Model::Phase::Ended;
         model_.about = false;
     }
@@ -289,7 +288,7 @@ private:
         trace_ << QStringLiteral("type \"%1\" into %2 cell %3")
                       .arg(text, QLatin1String(name(model_.current)))
                       .arg(n);
-        QLineEdit *cell = onBoard ? windows::Form2().cellEdit(n) : windows::Form3().cellEdit(n);
+        QLineEdit *cell = onBoard ? set_->form2().cellEdit(n) : set_->form3().cellEdit(n);
         QTest::mouseClick(cell, Qt::LeftButton);
         QTest::keyClick(cell, Qt::Key_End);
         QTest::keyClicks(cell, text);
@@ -307,7 +306,7 @@ private:
             return set_->anyShowing() ? QStringLiteral("a window shows after the end") : "";
 
         if (m.phase == Model::Phase::Splash) {
-            if (!set_->splashExists() || !windows::frmSplash().isVisible())
+            if (!set_->splashExists() || !set_->splash().isVisible())
                 return QStringLiteral("splash not showing");
             if (set_->exists(Screen::Draw))
                 return QStringLiteral("draw screen made before the splash went");
@@ -324,20 +323,20 @@ private:
                 return QStringLiteral("%1 windows of %2").arg(count).arg(QLatin1String(cls));
         QStringList showing;
         for (Screen which : {Screen::Draw, Screen::Board, Screen::Sequence})
-            if (set_->exists(which) && window(which).isVisible())
+            if (set_->exists(which) && window(*set_, which).isVisible())
                 showing << QLatin1String(name(which));
         const QStringList expected = m.phase == Model::Phase::MainClosed
                                          ? QStringList()
                                          : QStringList{QLatin1String(name(m.current))};
         if (showing != expected)
             return QStringLiteral("main windows showing: %1").arg(showing.join(','));
-        if (set_->aboutExists() != m.about || (m.about && !windows::frmAbout().isVisible()))
+        if (set_->aboutExists() != m.about || (m.about && !set_->about().isVisible()))
             return QStringLiteral("About window: %1").arg(set_->aboutExists());
         if (set_->exists(Screen::Board) != m.grids || set_->exists(Screen::Sequence) != m.grids)
             return QStringLiteral("board and sequence made: %1").arg(set_->exists(Screen::Board));
 
         // The game: usciti marks exactly sequenza(1..totale), all different, in draw order.
-        const auto &partita = windows::Form1().partita();
+        const auto &partita = set_->form1().partita();
         if (partita.totale() != int(m.order.size()))
             return QStringLiteral("totale %1").arg(partita.totale());
         std::set<int> out;
@@ -350,7 +349,7 @@ private:
             if ((partita.usciti(n) != 0) != (out.count(n) == 1))
                 return QStringLiteral("usciti(%1) = %2").arg(n).arg(partita.usciti(n));
 
-        const auto &form = windows::Form1();
+        const auto &form = set_->form1();
         const std::array<QString, 3> texts = {m.text1, m.text2, m.text3};
         for (int i = 0; i < 3; ++i) {
             const QString actual =
@@ -369,14 +368,14 @@ private:
 
         if (m.grids) {
             for (int n = 1; n <= 90; ++n) {
-                if (windows::Form2().cell(n) != cellText(m.board, n))
+                if (set_->form2().cell(n) != cellText(m.board, n))
                     return QStringLiteral("board cell %1 reads \"%2\"")
                         .arg(n)
-                        .arg(windows::Form2().cell(n));
-                if (windows::Form3().cell(n) != cellText(m.sequence, n))
+                        .arg(set_->form2().cell(n));
+                if (set_->form3().cell(n) != cellText(m.sequence, n))
                     return QStringLiteral("sequence cell %1 reads \"%2\"")
                         .arg(n)
-                        .arg(windows::Form3().cell(n));
+                        .arg(set_->form3().cell(n));
             }
         }
         return {};

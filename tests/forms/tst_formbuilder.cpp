@@ -1,6 +1,10 @@
 #include "forms/formbuilder.h"
 #include "forms/look.h"
-#include "forms/widgets.h"
+#include "forms/formlabel.h"
+#include "forms/framebox.h"
+#include "forms/picturebox.h"
+#include "forms/shape.h"
+#include "forms/textbox.h"
 
 #include <QApplication>
 #include <QFontDatabase>

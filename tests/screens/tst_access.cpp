@@ -1,7 +1,7 @@
 // What a screen reader and a keyboard-only operator get from the three main screens.
 #include "forms/accessibility.h"
 #include "forms/look.h"
-#include "forms/widgets.h"
+#include "forms/picturebox.h"
 #include "screens/board/form2.h"
 #include "screens/draw/form1.h"
 #include "screens/sequence/form3.h"
@@ -283,11 +283,12 @@ void TestAccess::f10OpensInfo()
     QTest::keyClick(s.form.control<QLineEdit>("Text1"), Qt::Key_F10);
     QTest::keyClick(s.form.control<QPushButton>("Command1"), Qt::Key_F10);
     QCOMPARE(fromDraw.count(), 2);
-    for (novantara::GridForm *grid : {static_cast<novantara::GridForm *>(&s.board),
-                                      static_cast<novantara::GridForm *>(&s.sequence)}) {
+    for (novantara::forms::GridForm *grid :
+         {static_cast<novantara::forms::GridForm *>(&s.board),
+          static_cast<novantara::forms::GridForm *>(&s.sequence)}) {
         grid->show();
         QVERIFY(QTest::qWaitForWindowActive(grid));
-        QSignalSpy fromGrid(grid, &novantara::GridForm::aboutRequested);
+        QSignalSpy fromGrid(grid, &novantara::forms::GridForm::aboutRequested);
         QTest::keyClick(grid->cellEdit(12), Qt::Key_F10);
         QCOMPARE(fromGrid.count(), 1);
         grid->hide();

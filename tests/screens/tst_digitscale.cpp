@@ -1,6 +1,6 @@
 // Sharp pictures on high-density screens: run with QT_SCALE_FACTOR=2.
 #include "forms/look.h"
-#include "forms/widgets.h"
+#include "forms/picturebox.h"
 #include "info/frmabout.h"
 #include "info/logopicture.h"
 #include "screens/draw/digitpictures.h"

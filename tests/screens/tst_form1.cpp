@@ -1,5 +1,5 @@
 #include "forms/look.h"
-#include "forms/widgets.h"
+#include "forms/picturebox.h"
 #include "screens/draw/digitpictures.h"
 #include "screens/draw/form1.h"
 #include "support/scripted.h"

@@ -14,8 +14,8 @@
 
 using novantara::Form2;
 using novantara::Form3;
-using novantara::GridForm;
 using novantara::Screen;
+using novantara::forms::GridForm;
 namespace forms = novantara::forms;
 
 namespace {
@@ -176,13 +176,13 @@ void TestGridForms::writesOutsideTheGridIgnored()
     QFETCH(bool, board);
     QFETCH(int, cell);
     const std::unique_ptr<GridForm> form = makeGrid(board);
-    for (int n = 1; n <= novantara::kCells; ++n)
+    for (int n = 1; n <= novantara::forms::kCells; ++n)
         form->setCell(n, QString::number(n));
     form->setCell(cell, QStringLiteral("x"));
     QVERIFY(!form->cellEdit(cell));
     QCOMPARE(form->cell(cell), QString());
-    QCOMPARE(form->findChildren<QLineEdit *>().size(), novantara::kCells);
-    for (int n = 1; n <= novantara::kCells; ++n)
+    QCOMPARE(form->findChildren<QLineEdit *>().size(), novantara::forms::kCells);
+    for (int n = 1; n <= novantara::forms::kCells; ++n)
         QCOMPARE(form->cell(n), QString::number(n));
 }
 

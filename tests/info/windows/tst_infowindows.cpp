@@ -1,6 +1,7 @@
 #include "forms/look.h"
-#include "forms/widgets.h"
+#include "forms/picturebox.h"
 #include "info/frmabout.h"
+#include "info/qtsysinfoplatform.h"
 #include "info/frmsplash.h"
 
 #include <QApplication>

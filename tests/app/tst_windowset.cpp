@@ -1,4 +1,4 @@
-#include "app/windows.h"
+#include "app/windowset.h"
 #include "forms/look.h"
 #include "info/frmabout.h"
 #include "info/frmsplash.h"
@@ -15,7 +15,6 @@
 #include <QTest>
 #include <set>
 
-namespace windows = novantara::windows;
 using novantara::Screen;
 using novantara::WindowSet;
 using novantara::testing::betweenActions;
@@ -27,19 +26,19 @@ void click(QWidget *window, const char *name)
     novantara::testing::clickButton(*window, name);
 }
 
-void draw()
+void draw(WindowSet &set)
 {
-    click(&windows::Form1(), "Command1");
+    click(&set.form1(), "Command1");
 }
 
-QStringList showingMain(const WindowSet &set)
+QStringList showingMain(WindowSet &set)
 {
     QStringList names;
-    if (set.exists(Screen::Draw) && windows::Form1().isVisible())
+    if (set.exists(Screen::Draw) && set.form1().isVisible())
         names << "Form1";
-    if (set.exists(Screen::Board) && windows::Form2().isVisible())
+    if (set.exists(Screen::Board) && set.form2().isVisible())
         names << "Form2";
-    if (set.exists(Screen::Sequence) && windows::Form3().isVisible())
+    if (set.exists(Screen::Sequence) && set.form3().isVisible())
         names << "Form3";
     return names;
 }
@@ -84,10 +83,10 @@ void TestWindowSet::startsOnTheSplashAlone()
     set_ = std::make_unique<WindowSet>();
     set_->start();
     betweenActions();
-    QVERIFY(set_->splashExists() && windows::frmSplash().isVisible());
+    QVERIFY(set_->splashExists() && set_->splash().isVisible());
     QVERIFY(!set_->exists(Screen::Draw) && !set_->exists(Screen::Board));
 
-    const QPointer<novantara::FrmSplash> splash = &windows::frmSplash();
+    const QPointer<novantara::FrmSplash> splash = &set_->splash();
     QTest::keyClick(splash, Qt::Key_Space);
     betweenActions();
     QVERIFY(!set_->splashExists());
@@ -95,9 +94,9 @@ void TestWindowSet::startsOnTheSplashAlone()
     QCOMPARE(showingMain(*set_), QStringList{"Form1"});
     // Hidden at once, and destroyed once the draw screen has been painted.
     QVERIFY(!splash || !splash->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(&windows::Form1()));
+    QVERIFY(QTest::qWaitForWindowExposed(&set_->form1()));
     QTRY_VERIFY(splash.isNull());
-    QCOMPARE(windows::Form1().control<QLineEdit>("Text2")->text(), QStringLiteral(" "));
+    QCOMPARE(set_->form1().control<QLineEdit>("Text2")->text(), QStringLiteral(" "));
 }
 
 void TestWindowSet::drawsReachWindowsNeverOpened()
@@ -105,20 +104,20 @@ void TestWindowSet::drawsReachWindowsNeverOpened()
     // Draws made before the board or the sequence screen ever showed are all there.
     QVERIFY(!set_->exists(Screen::Board) && !set_->exists(Screen::Sequence));
     for (int i = 0; i < 5; ++i)
-        draw();
+        draw(*set_);
     QVERIFY(set_->exists(Screen::Board) && set_->exists(Screen::Sequence));
-    QVERIFY(!windows::Form2().isVisible() && !windows::Form3().isVisible());
-    const auto &partita = windows::Form1().partita();
+    QVERIFY(!set_->form2().isVisible() && !set_->form3().isVisible());
+    const auto &partita = set_->form1().partita();
     for (int k = 1; k <= 5; ++k) {
         const int n = partita.sequenza(k);
-        QCOMPARE(windows::Form3().cell(k), QString::number(n));
-        QCOMPARE(windows::Form2().cell(n), QString::number(n));
+        QCOMPARE(set_->form3().cell(k), QString::number(n));
+        QCOMPARE(set_->form2().cell(n), QString::number(n));
     }
     int filled = 0;
     for (int n = 1; n <= 90; ++n)
-        filled += windows::Form2().cell(n).isEmpty() ? 0 : 1;
+        filled += set_->form2().cell(n).isEmpty() ? 0 : 1;
     QCOMPARE(filled, 5);
-    click(&windows::Form1(), "Command2");
+    click(&set_->form1(), "Command2");
     QCOMPARE(showingMain(*set_), QStringList{"Form2"});
 }
 
@@ -127,22 +126,22 @@ void TestWindowSet::fullGameFillsBothGrids()
     // After 90 draws the board reads 1..90 and the sequence holds each number once;
     // a 91st draw changes no cell.
     for (int i = 0; i < 90; ++i)
-        draw();
+        draw(*set_);
     std::set<QString> sequence;
     for (int n = 1; n <= 90; ++n) {
-        QCOMPARE(windows::Form2().cell(n), QString::number(n));
-        sequence.insert(windows::Form3().cell(n));
+        QCOMPARE(set_->form2().cell(n), QString::number(n));
+        sequence.insert(set_->form3().cell(n));
     }
     QCOMPARE(sequence.size(), std::size_t(90));
     QVERIFY(!sequence.count(QString()));
 
     QStringList before;
     for (int n = 1; n <= 90; ++n)
-        before << windows::Form2().cell(n) << windows::Form3().cell(n);
-    draw();
+        before << set_->form2().cell(n) << set_->form3().cell(n);
+    draw(*set_);
     QStringList after;
     for (int n = 1; n <= 90; ++n)
-        after << windows::Form2().cell(n) << windows::Form3().cell(n);
+        after << set_->form2().cell(n) << set_->form3().cell(n);
     QCOMPARE(after, before);
 }
 
@@ -151,19 +150,19 @@ void TestWindowSet::newGameEmptiesAllCellsAndRestarts()
     // "Nuova Partita" mid-game empties every cell, typed text included; the next game's first
     // number goes to sequence cell 1.
     for (int i = 0; i < 12; ++i)
-        draw();
-    windows::Form2().cellEdit(77)->setText(QStringLiteral("scritto"));
-    windows::Form3().cellEdit(50)->setText(QStringLiteral("a mano"));
-    click(&windows::Form1(), "Command4");
+        draw(*set_);
+    set_->form2().cellEdit(77)->setText(QStringLiteral("scritto"));
+    set_->form3().cellEdit(50)->setText(QStringLiteral("a mano"));
+    click(&set_->form1(), "Command4");
     for (int n = 1; n <= 90; ++n) {
-        QCOMPARE(windows::Form2().cell(n), QString());
-        QCOMPARE(windows::Form3().cell(n), QString());
+        QCOMPARE(set_->form2().cell(n), QString());
+        QCOMPARE(set_->form3().cell(n), QString());
     }
-    draw();
-    const int first = windows::Form1().partita().numero();
-    QCOMPARE(windows::Form3().cell(1), QString::number(first));
-    QCOMPARE(windows::Form2().cell(first), QString::number(first));
-    QCOMPARE(windows::Form3().cell(2), QString());
+    draw(*set_);
+    const int first = set_->form1().partita().numero();
+    QCOMPARE(set_->form3().cell(1), QString::number(first));
+    QCOMPARE(set_->form2().cell(first), QString::number(first));
+    QCOMPARE(set_->form3().cell(2), QString());
 }
 
 void TestWindowSet::switchingKeepsEverything_data()
@@ -190,22 +189,22 @@ void TestWindowSet::switchingKeepsEverything()
     QFETCH(QStringList, route);
     QFETCH(QString, lands);
     for (int i = 0; i < 7; ++i)
-        draw();
-    const auto snapshot = [] {
+        draw(*set_);
+    const auto snapshot = [this] {
         QStringList s;
         for (const char *name : {"Text1", "Text2", "Text3"})
-            s << windows::Form1().control<QLineEdit>(name)->text();
+            s << set_->form1().control<QLineEdit>(name)->text();
         for (int n = 1; n <= 90; ++n)
-            s << windows::Form2().cell(n) << windows::Form3().cell(n);
+            s << set_->form2().cell(n) << set_->form3().cell(n);
         return s;
     };
     const QStringList before = snapshot();
     for (const QString &step : route) {
         const int window = step.section(':', 0, 0).toInt();
         const QByteArray button = step.section(':', 1).toUtf8();
-        QWidget *from = window == 1   ? static_cast<QWidget *>(&windows::Form1())
-                        : window == 2 ? static_cast<QWidget *>(&windows::Form2())
-                                      : static_cast<QWidget *>(&windows::Form3());
+        QWidget *from = window == 1   ? static_cast<QWidget *>(&set_->form1())
+                        : window == 2 ? static_cast<QWidget *>(&set_->form2())
+                                      : static_cast<QWidget *>(&set_->form3());
         QVERIFY(from->isVisible());
         click(from, button.constData());
         betweenActions();
@@ -214,25 +213,25 @@ void TestWindowSet::switchingKeepsEverything()
     }
     QCOMPARE(showingMain(*set_), QStringList{lands});
     QCOMPARE(snapshot(), before);
-    QCOMPARE(windows::Form1().partita().totale(), 7);
-    draw();
-    QCOMPARE(windows::Form1().partita().totale(), 8);
-    QCOMPARE(windows::Form3().cell(8), QString::number(windows::Form1().partita().numero()));
+    QCOMPARE(set_->form1().partita().totale(), 7);
+    draw(*set_);
+    QCOMPARE(set_->form1().partita().totale(), 8);
+    QCOMPARE(set_->form3().cell(8), QString::number(set_->form1().partita().numero()));
 }
 
 void TestWindowSet::movedWindowComesBackWhereItWas()
 {
     // A window moved by the operator reappears at that place; the others stay put.
-    QWidget &form1 = windows::Form1();
+    QWidget &form1 = set_->form1();
     const QPoint moved = form1.pos() + QPoint(37, 21);
     form1.move(moved);
     set_->switchTo(Screen::Board);
-    const QPoint board = windows::Form2().pos();
+    const QPoint board = set_->form2().pos();
     set_->switchTo(Screen::Draw);
     betweenActions();
     QCOMPARE(form1.pos(), moved);
     set_->switchTo(Screen::Board);
-    QCOMPARE(windows::Form2().pos(), board);
+    QCOMPARE(set_->form2().pos(), board);
 }
 
 void TestWindowSet::closeBoxEndsTheProgram_data()
@@ -250,14 +249,14 @@ void TestWindowSet::closeBoxEndsTheProgram()
     QFETCH(int, showing);
     QFETCH(int, draws);
     for (int i = 0; i < draws; ++i)
-        draw();
+        draw(*set_);
     const Screen target = static_cast<Screen>(showing);
     set_->switchTo(target);
     betweenActions();
     QVERIFY(!set_->endRequested());
-    QWidget *window = target == Screen::Draw    ? static_cast<QWidget *>(&windows::Form1())
-                      : target == Screen::Board ? static_cast<QWidget *>(&windows::Form2())
-                                                : static_cast<QWidget *>(&windows::Form3());
+    QWidget *window = target == Screen::Draw    ? static_cast<QWidget *>(&set_->form1())
+                      : target == Screen::Board ? static_cast<QWidget *>(&set_->form2())
+                                                : static_cast<QWidget *>(&set_->form3());
     window->close();
     QVERIFY(!set_->endRequested()); // decided once the close has been handled
     QTRY_VERIFY(set_->endRequested());
@@ -266,10 +265,10 @@ void TestWindowSet::closeBoxEndsTheProgram()
 void TestWindowSet::esciEndsAtOnceWithEveryWindow()
 {
     // "Esci" ends the program at once and closes every window, the About window included.
-    draw();
-    windows::Form1().infoAction()->trigger();
-    QVERIFY(windows::frmAbout().isVisible());
-    click(&windows::Form1(), "Command5");
+    draw(*set_);
+    set_->form1().infoAction()->trigger();
+    QVERIFY(set_->about().isVisible());
+    click(&set_->form1(), "Command5");
     QVERIFY(set_->endRequested());
     QVERIFY(!set_->anyShowing());
 }
@@ -278,14 +277,14 @@ void TestWindowSet::aboutIsOneWindowAndKeepsTheProgramAlive()
 {
     // "Info" twice gives one About window; it survives switches and, alone, keeps the
     // program running until it is closed too.
-    windows::Form1().infoAction()->trigger();
-    novantara::FrmAbout *first = &windows::frmAbout();
+    set_->form1().infoAction()->trigger();
+    novantara::FrmAbout *first = &set_->about();
     set_->switchTo(Screen::Sequence);
-    windows::Form3().infoAction()->trigger();
-    QCOMPARE(&windows::frmAbout(), first);
+    set_->form3().infoAction()->trigger();
+    QCOMPARE(&set_->about(), first);
     QVERIFY(first->isVisible());
 
-    windows::Form3().close();
+    set_->form3().close();
     betweenActions();
     QVERIFY(!set_->endRequested());
     QVERIFY(first->isVisible());
@@ -295,4 +294,4 @@ void TestWindowSet::aboutIsOneWindowAndKeepsTheProgramAlive()
 }
 
 QTEST_MAIN(TestWindowSet)
-#include "tst_windows.moc"
+#include "tst_windowset.moc"

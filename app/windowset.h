@@ -1,8 +1,8 @@
 #pragma once
 
 // The window set. Five top-level windows, one instance each, made hidden on first use (a show
-// makes one shown). main() owns the one WindowSet; the five accessors below reach its windows
-// from anywhere in the program.
+// makes one shown) through the accessor named after the window. main() owns the one WindowSet
+// and app/startup.h starts it.
 //
 //   Form1 (draw screen) owns the game (engine::Partita) and sends every number it draws to
 //   Form2 (board) and Form3 (sequence) through signals that this set connects when it makes
@@ -40,7 +40,6 @@ class WindowSet : public QObject
 {
     Q_OBJECT
 public:
-    // The program's window set from now on; there is one at a time.
     explicit WindowSet(QObject *parent = nullptr);
     // The same, with the draw screen's game drawing from `source` instead of the system's
     // generator, so that a run can be played again exactly.
@@ -50,9 +49,6 @@ public:
 
     WindowSet(const WindowSet &) = delete;
     WindowSet &operator=(const WindowSet &) = delete;
-
-    // The set the accessors reach.
-    static WindowSet &current();
 
     novantara::Form1 &form1();
     novantara::Form2 &form2();
@@ -98,14 +94,5 @@ private:
     bool ending_ = false;
     bool checkPending_ = false;
 };
-
-// The program-wide accessors, named after the windows.
-namespace windows {
-novantara::Form1 &Form1();
-novantara::Form2 &Form2();
-novantara::Form3 &Form3();
-FrmAbout &frmAbout();
-FrmSplash &frmSplash();
-} // namespace windows
 
 } // namespace novantara

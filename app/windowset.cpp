@@ -1,4 +1,4 @@
-#include "app/windows.h"
+#include "app/windowset.h"
 
 #include "app/firstpaint.h"
 
@@ -17,8 +17,6 @@
 namespace novantara {
 
 namespace {
-
-WindowSet *theSet = nullptr;
 
 bool showing(const QWidget *w)
 {
@@ -39,10 +37,7 @@ WindowSet::WindowSet(QObject *parent) : WindowSet(nullptr, parent) {}
 
 WindowSet::WindowSet(std::unique_ptr<engine::Sorgente> source, QObject *parent)
     : QObject(parent), source_(std::move(source))
-{
-    Q_ASSERT_X(!theSet, "WindowSet", "one window set at a time");
-    theSet = this;
-}
+{}
 
 WindowSet::~WindowSet()
 {
@@ -50,14 +45,6 @@ WindowSet::~WindowSet()
     for (QWidget *w :
          std::initializer_list<QWidget *>{leaving_, about_, splash_, form1_, form2_, form3_})
         delete w;
-    if (theSet == this)
-        theSet = nullptr;
-}
-
-WindowSet &WindowSet::current()
-{
-    Q_ASSERT_X(theSet, "WindowSet::current", "no window set");
-    return *theSet;
 }
 
 // The one instance behind an accessor: made by `make` on first use, hidden, wired by `wire`.
@@ -233,30 +220,5 @@ bool WindowSet::anyShowing() const
     return showing(form1_) || showing(form2_) || showing(form3_) || showing(about_) ||
            showing(splash_);
 }
-
-namespace windows {
-
-novantara::Form1 &Form1()
-{
-    return WindowSet::current().form1();
-}
-novantara::Form2 &Form2()
-{
-    return WindowSet::current().form2();
-}
-novantara::Form3 &Form3()
-{
-    return WindowSet::current().form3();
-}
-FrmAbout &frmAbout()
-{
-    return WindowSet::current().about();
-}
-FrmSplash &frmSplash()
-{
-    return WindowSet::current().splash();
-}
-
-} // namespace windows
 
 } // namespace novantara

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QFont>
+#include <QPushButton>
+#include <QString>
+
+class QStyleOptionButton;
+
+namespace novantara::forms {
+
+// A push button whose caption wraps at word boundaries, as long captions need in a small box.
+// A caption that would run past the focus rectangle in the button's font is painted in the
+// largest smaller size that keeps it inside, as the layout's narrower faces did.
+class FormButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    FormButton(const QString &text, QWidget *parent);
+
+    // Where the style draws the focus rectangle.
+    QRect focusRect() const;
+    // The font the caption is painted in.
+    QFont captionFont() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    // Enter presses the focused button, as the space bar does.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QRect captionArea(const QStyleOptionButton &option) const;
+
+    // Measured on first paint and kept while caption, font and size stay.
+    mutable QFont fitted_;
+    mutable QString fittedText_;
+    mutable QFont fittedFrom_;
+    mutable QSize fittedSize_;
+};
+
+} // namespace novantara::forms

@@ -1,0 +1,61 @@
+#include "forms/gridform.h"
+
+#include <QLineEdit>
+#include <string_view>
+
+namespace novantara::forms {
+
+GridForm::GridForm(const char *caption, std::span<const Control> table,
+                   std::initializer_list<Switch> switches,
+                   std::initializer_list<const char *> focusOrder, QWidget *parent)
+    : MainForm(caption, {kMainClientSize.width, kMainClientSize.height}, table, "Info", parent)
+{
+    for (int n = 1; n <= kCells; ++n)
+        cells_[static_cast<std::size_t>(n)] = control<QLineEdit>(kCellsName, n);
+    for (const Switch &s : switches)
+        switchOnClick(s.button, s.target);
+
+    QWidget *previous = nullptr;
+    const auto chain = [&](QWidget *next) {
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    };
+    for (const char *name : focusOrder) {
+        if (std::string_view(name) == kCellsName) {
+            for (int n = 1; n <= kCells; ++n)
+                chain(cellEdit(n));
+        } else {
+            chain(control<QWidget>(name));
+        }
+    }
+    if (focusOrder.size() > 0)
+        control<QWidget>(*focusOrder.begin())->setFocus();
+}
+
+void GridForm::warmUp(std::span<const Control> table)
+{
+    // A few cells: the first draw makes and fills all of them while the window is hidden, and
+    // every cell takes the same code and look.
+    constexpr std::size_t kWarmCells = 3;
+    forms::warmUp(table.last(kCells).first(kWarmCells));
+}
+
+QLineEdit *GridForm::cellEdit(int n) const
+{
+    return n >= 1 && n <= kCells ? cells_[static_cast<std::size_t>(n)] : nullptr;
+}
+
+void GridForm::setCell(int n, const QString &text)
+{
+    if (QLineEdit *edit = cellEdit(n))
+        edit->setText(text);
+}
+
+QString GridForm::cell(int n) const
+{
+    const QLineEdit *edit = cellEdit(n);
+    return edit ? edit->text() : QString();
+}
+
+} // namespace novantara::forms

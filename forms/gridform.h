@@ -1,0 +1,80 @@
+#pragma once
+
+// A main window whose only contents besides its buttons and captions are the 9 x 10 grid of
+// numbered cells that the draw screen fills: the indexed set Text1, cell n in row (n - 1) / 10
+// and column (n - 1) % 10. The board and the sequence screen are this window with their own
+// tables, switches and focus order.
+
+#include "forms/mainform.h"
+
+#include <array>
+#include <initializer_list>
+
+class QLineEdit;
+
+namespace novantara::forms {
+
+inline constexpr int kCells = 90;
+// Names the cells, in one piece, in a focus order.
+inline constexpr const char *kCellsName = "Text1";
+
+struct CellGridLook
+{
+    int height;                 // twips
+    double points;              // "Wide Latin" size
+    int keepSelectionFrom;      // first cell that keeps its selection shown without focus
+    const char *accessibleName; // for screen readers, followed by the cell's number
+};
+
+constexpr std::array<Control, kCells> cellGrid(CellGridLook look)
+{
+    std::array<Control, kCells> cells{};
+    for (int n = 1; n <= kCells; ++n) {
+        const int row = (n - 1) / 10;
+        const int column = (n - 1) % 10;
+        cells[static_cast<std::size_t>(n - 1)] = {
+            .name = kCellsName,
+            .kind = Kind::TextBox,
+            .at = {720 + 840 * column, 840 + 600 * row},
+            .size = {852, look.height},
+            .font = {"Wide Latin", look.points},
+            .back = rgb(0xFF8000),
+            .fore = sys(SysColour::WindowText),
+            .align = Align::Centre,
+            .index = n,
+            .keepSelection = n >= look.keepSelectionFrom,
+            .accessibleName = look.accessibleName,
+        };
+    }
+    return cells;
+}
+
+// A button of the table and the main window it switches to.
+struct Switch
+{
+    const char *button;
+    Screen target;
+};
+
+class GridForm : public MainForm
+{
+    Q_OBJECT
+public:
+    // `focusOrder` names the controls in their keyboard order, kCellsName standing for the
+    // ninety cells; the first of them has the focus.
+    GridForm(const char *caption, std::span<const Control> table,
+             std::initializer_list<Switch> switches, std::initializer_list<const char *> focusOrder,
+             QWidget *parent);
+
+    void setCell(int n, const QString &text);
+    QString cell(int n) const;
+    QLineEdit *cellEdit(int n) const;
+
+    // Readies, before the window is made, what building and filling its cells takes.
+    static void warmUp(std::span<const Control> table);
+
+private:
+    std::array<QLineEdit *, kCells + 1> cells_{};
+};
+
+} // namespace novantara::forms

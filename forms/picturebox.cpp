@@ -1,0 +1,54 @@
+#include "forms/picturebox.h"
+
+#include "forms/focusring.h"
+
+#include <QPainter>
+
+namespace novantara::forms {
+
+PictureBox::PictureBox(QWidget *parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PictureBox::setPicture(const QImage &picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void PictureBox::clear()
+{
+    setPicture(QImage());
+}
+
+void PictureBox::fitToPicture()
+{
+    const int border = frameWidth() * 2;
+    const QSize logical = picture_.deviceIndependentSize().toSize();
+    resize(logical.width() + border, logical.height() + border);
+}
+
+void PictureBox::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (picture_.isNull() && !hasFocus())
+        return;
+    QPainter p(this);
+    if (!picture_.isNull()) {
+        const QRect inside = contentsRect();
+        p.save();
+        p.setClipRect(inside);
+        // A high-density picture on a screen of another ratio (2x on 1.5) is resampled, not
+        // thinned out pixel by pixel.
+        if (!qFuzzyCompare(picture_.devicePixelRatio(), devicePixelRatioF()))
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(inside.topLeft(), picture_);
+        p.restore();
+    }
+    drawFocusRingInside(p, this, frameWidth(), palette().color(backgroundRole()));
+}
+
+} // namespace novantara::forms

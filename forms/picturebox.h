@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+
+namespace novantara::forms {
+
+// Shows a picture at its own size from the top-left corner inside its border, clipped.
+class PictureBox : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget *parent);
+
+    void setPicture(const QImage &picture);
+    void clear();
+    bool hasPicture() const { return !picture_.isNull(); }
+    QImage picture() const { return picture_; }
+    // Grows or shrinks the box to hold its picture and its border.
+    void fitToPicture();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage picture_;
+};
+
+} // namespace novantara::forms
