@@ -104,7 +104,7 @@ public:
                                 : option->palette.color(QPalette::Button);
         // One pixel further out than the dotted line, into the gap before the bevel, so that
         // a caption keeps the room it was fitted to.
-        drawFocusRing(*painter, option->rect.adjusted(-1, -1, 1, 1), face);
+        drawFocusRing(*painter, option->rect.adjusted(-1, -1, 1, 1), blackOrWhiteOn(face));
     }
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption *option,

@@ -31,24 +31,26 @@ void PictureBox::fitToPicture()
     resize(logical.width() + border, logical.height() + border);
 }
 
+void PictureBox::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event);
+    if (!ring_ && parentWidget())
+        ring_ = new FocusRingAround(this); // the box's parent owns it
+}
+
 void PictureBox::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
-    if (picture_.isNull() && !hasFocus())
+    if (picture_.isNull())
         return;
     QPainter p(this);
-    if (!picture_.isNull()) {
-        const QRect inside = contentsRect();
-        p.save();
-        p.setClipRect(inside);
-        // A high-density picture on a screen of another ratio (2x on 1.5) is resampled, not
-        // thinned out pixel by pixel.
-        if (!qFuzzyCompare(picture_.devicePixelRatio(), devicePixelRatioF()))
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(inside.topLeft(), picture_);
-        p.restore();
-    }
-    drawFocusRingInside(p, this, frameWidth(), palette().color(backgroundRole()));
+    const QRect inside = contentsRect();
+    p.setClipRect(inside);
+    // A high-density picture on a screen of another ratio (2x on 1.5) is resampled, not
+    // thinned out pixel by pixel.
+    if (!qFuzzyCompare(picture_.devicePixelRatio(), devicePixelRatioF()))
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(inside.topLeft(), picture_);
 }
 
 } // namespace novantara::forms

@@ -194,8 +194,8 @@ void TestLook::textOnFixedColoursStaysReadable_data()
     QTest::newRow("white on a cell") << darkGrey() << QByteArray("Cell") << black;
     QTest::newRow("yellow on the red button") << highContrastDark() << QByteArray("Esci") << black;
     QTest::newRow("white on the red button") << darkGrey() << QByteArray("Esci") << black;
-    QTest::newRow("yellow on a panel behind") << highContrastDark() << QByteArray("Caption")
-                                              << black;
+    QTest::newRow("yellow on a panel behind")
+        << highContrastDark() << QByteArray("Caption") << black;
     // The layouts' own text colours on the theme's backgrounds.
     QTest::newRow("blue on black") << highContrastDark() << QByteArray("Blue") << white;
     QTest::newRow("black on black") << highContrastDark() << QByteArray("Black") << white;
@@ -206,8 +206,8 @@ void TestLook::textOnFixedColoursStaysReadable_data()
     QTest::newRow("dark text on the title band")
         << light() << QByteArray("Title") << light().color(QPalette::ButtonText);
     // A theme's own pair is the theme's to choose.
-    QTest::newRow("the theme's field") << highContrastDark() << QByteArray("Field")
-                                       << QColor(Qt::yellow);
+    QTest::newRow("the theme's field")
+        << highContrastDark() << QByteArray("Field") << QColor(Qt::yellow);
 }
 
 void TestLook::textOnFixedColoursStaysReadable()
