@@ -1,7 +1,10 @@
 # One library per folder. A library exports only its own folder, reached as "<folder>/<file>.h"
 # through a link in the build tree, so a file can include only what its library links: an
-# include that crosses the allowed dependencies does not find its header.
+# include that crosses the allowed dependencies does not find its header. A library's own
+# sources build with the project's warnings; QT_FREE ones skip Qt's code generators.
+#   novantara_module(<target> <folder> [QT_FREE])
 function(novantara_module target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "QT_FREE" "" "")
   set(root ${CMAKE_BINARY_DIR}/modules/${target})
   get_filename_component(parent ${root}/${folder} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
@@ -9,7 +12,11 @@ function(novantara_module target folder)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     target_include_directories(${target} INTERFACE ${root})
-  else()
-    target_include_directories(${target} PUBLIC ${root})
+    return()
+  endif()
+  target_include_directories(${target} PUBLIC ${root})
+  target_link_libraries(${target} PRIVATE novantara_warnings)
+  if(arg_QT_FREE)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   endif()
 endfunction()

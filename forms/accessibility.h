@@ -18,7 +18,6 @@ public:
 
     // Spoken only while the window is showing; a hidden window stays silent.
     void announce(const QString &sentence);
-    QString sentence() const { return accessibleName(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

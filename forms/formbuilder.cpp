@@ -95,43 +95,6 @@ QPalette textBoxPalette(const Control &c, QPalette pal)
     return pal;
 }
 
-bool sameLook(const Control &a, const Control &b)
-{
-    const auto sameColour = [](Colour x, Colour y) {
-        return x.set == y.set && x.sys == y.sys && x.rgb == y.rgb;
-    };
-    const auto face = [](const Font &f) { return std::string_view(f.face ? f.face : ""); };
-    return sameColour(a.back, b.back) && sameColour(a.fore, b.fore) &&
-           face(a.font) == face(b.font) && a.font.points == b.font.points &&
-           a.font.bold == b.font.bold && a.keepSelection == b.keepSelection;
-}
-
-// A grid's cells all look alike: their surface gives them that look, so that they share one
-// palette and one font instead of holding a copy each.
-void shareTextBoxLook(QWidget *surface, std::span<const Control> table)
-{
-    const Control *common = nullptr;
-    std::size_t most = 1;
-    for (const Control &c : table) {
-        if (c.kind != Kind::TextBox || c.container)
-            continue;
-        const auto alike = static_cast<std::size_t>(
-            std::count_if(table.begin(), table.end(), [&](const Control &o) {
-                return o.kind == Kind::TextBox && !o.container && sameLook(c, o);
-            }));
-        if (alike > most) {
-            most = alike;
-            common = &c;
-        }
-        if (most * 2 > table.size())
-            break;
-    }
-    if (!common)
-        return;
-    surface->setPalette(textBoxPalette(*common, surface->palette()));
-    surface->setFont(font(common->font));
-}
-
 QWidget *makeTextBox(const Control &c, QWidget *parent)
 {
     auto *box = new TextBox(parent);
@@ -244,9 +207,14 @@ void missingControl(const QWidget *surface, const QString &name, const char *kin
                          .toStdString());
 }
 
+void giveTextBoxLook(QWidget *surface, const Control &like)
+{
+    surface->setPalette(textBoxPalette(like, surface->palette()));
+    surface->setFont(font(like.font));
+}
+
 void build(QWidget *surface, std::span<const Control> table, Stacking stacking)
 {
-    shareTextBoxLook(surface, table);
     std::vector<QWidget *> made(table.size(), nullptr);
     const auto make = [&](std::size_t row, QWidget *parent) {
         const Control &c = table[row];

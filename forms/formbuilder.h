@@ -28,6 +28,10 @@ public:
 void build(QWidget *surface, std::span<const Control> table,
            Stacking stacking = Stacking::BackToFront);
 
+// Gives `surface` the palette and font of the text box `like`, so that text boxes built on it
+// that look alike hold no copy of their own.
+void giveTextBoxLook(QWidget *surface, const Control &like);
+
 QString objectName(const char *name, int index = -1);
 
 [[noreturn]] void missingControl(const QWidget *surface, const QString &name, const char *kind);

@@ -5,10 +5,26 @@
 
 namespace novantara::forms {
 
+namespace {
+
+// The cells differ at most in whether they keep their selection, which holds from one cell
+// to the last: the middle cell has the look that most of them share. The surface gives it
+// them, so that they hold no palette or font of their own.
+const Control *sharedCellLook(std::span<const Control> table)
+{
+    for (const Control &c : table)
+        if (std::string_view(c.name) == kCellsName && c.index == kCells / 2 + 1)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
 GridForm::GridForm(const char *caption, std::span<const Control> table,
                    std::initializer_list<Switch> switches,
                    std::initializer_list<const char *> focusOrder, QWidget *parent)
-    : MainForm(caption, {kMainClientSize.width, kMainClientSize.height}, table, "Info", parent)
+    : MainForm(caption, {kMainClientSize.width, kMainClientSize.height}, table, "Info", parent,
+               sharedCellLook(table))
 {
     for (int n = 1; n <= kCells; ++n)
         cells_[static_cast<std::size_t>(n)] = control<QLineEdit>(kCellsName, n);

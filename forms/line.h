@@ -13,9 +13,6 @@ public:
     // The points are in the parent's coordinates; the widget covers them with the pen.
     Line(QPoint from, QPoint to, QColor colour, int width, QWidget *parent);
 
-    QPoint from() const { return from_; }
-    QPoint to() const { return to_; }
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -19,7 +19,7 @@ void MainForm::warmUp()
 }
 
 MainForm::MainForm(const char *caption, Twips clientSize, std::span<const Control> table,
-                   const char *menuName, QWidget *parent)
+                   const char *menuName, QWidget *parent, const Control *textBoxLook)
     : QMainWindow(parent), surface_(new QWidget(this)),
       info_(menuBar()->addAction(QStringLiteral("Info")))
 {
@@ -33,6 +33,8 @@ MainForm::MainForm(const char *caption, Twips clientSize, std::span<const Contro
     pal.setColor(QPalette::Window, systemColour(SysColour::Face));
     surface_->setPalette(pal);
     setCentralWidget(surface_);
+    if (textBoxLook)
+        giveTextBoxLook(surface_, *textBoxLook);
     build(surface_, table);
     connect(info_, &QAction::triggered, this, &MainForm::aboutRequested);
 

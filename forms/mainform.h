@@ -18,8 +18,9 @@ class MainForm : public QMainWindow
 {
     Q_OBJECT
 public:
+    // `textBoxLook`, if given, is the look the surface gives the text boxes (giveTextBoxLook).
     MainForm(const char *caption, Twips clientSize, std::span<const Control> table,
-             const char *menuName, QWidget *parent = nullptr);
+             const char *menuName, QWidget *parent = nullptr, const Control *textBoxLook = nullptr);
 
     // Readies what every main window's frame needs before the first one is made.
     static void warmUp();

@@ -12,9 +12,7 @@ public:
     Shape(bool rounded, QColor fill, QColor border, int borderWidth, QWidget *parent);
 
     QColor fill() const { return fill_; }
-    QColor borderColour() const { return border_; }
     int borderWidth() const { return borderWidth_; }
-    bool rounded() const { return rounded_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,7 +2,6 @@
 
 #include "common/appinfo.h"
 #include "forms/formbuilder.h"
-#include "forms/look.h"
 #include "forms/picturebox.h"
 #include "info/logopicture.h"
 #include "info/qtsysinfoplatform.h"

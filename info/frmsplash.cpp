@@ -4,7 +4,6 @@
 #include "forms/formbuilder.h"
 #include "forms/framebox.h"
 #include "forms/imagebox.h"
-#include "forms/look.h"
 #include "info/logopicture.h"
 
 #include <QKeyEvent>

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QString>
+#include <cmath>
 
 namespace novantara {
 
@@ -19,11 +20,15 @@ QImage logoPicture(qreal devicePixelRatio)
     }
     // Plain pixels: an image file would make Qt load every image plugin before decoding it.
     QFile file(QStringLiteral(":/icons/logo.rgba"));
-    constexpr int kSide = 32;
-    if (!file.open(QIODevice::ReadOnly) || file.size() != kSide * kSide * 4)
-        return QImage(QStringLiteral(":/icons/logo.ico"));
-    const QByteArray pixels = file.readAll();
-    return QImage(reinterpret_cast<const uchar *>(pixels.constData()), kSide, kSide, kSide * 4,
+    return file.open(QIODevice::ReadOnly) ? rgbaPicture(file.readAll()) : QImage();
+}
+
+QImage rgbaPicture(const QByteArray &bytes)
+{
+    const auto side = static_cast<int>(std::lround(std::sqrt(bytes.size() / 4.0)));
+    if (side == 0 || qsizetype(side) * side * 4 != bytes.size())
+        return {};
+    return QImage(reinterpret_cast<const uchar *>(bytes.constData()), side, side, side * 4,
                   QImage::Format_RGBA8888)
         .convertToFormat(QImage::Format_ARGB32);
 }

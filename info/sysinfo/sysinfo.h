@@ -29,7 +29,6 @@ inline constexpr RegStatus kErrorMoreData = 234;
 inline constexpr std::uint32_t kRegNone = 0;
 inline constexpr std::uint32_t kRegSz = 1;
 inline constexpr std::uint32_t kRegExpandSz = 2;
-inline constexpr std::uint32_t kRegBinary = 3;
 inline constexpr std::uint32_t kRegDword = 4;
 
 inline constexpr std::size_t kValueBufferSize = 1024;

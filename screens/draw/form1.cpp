@@ -136,8 +136,6 @@ void Form1::sequenza_estratti()
 void Form1::immagini()
 {
     const int n = partita_->numero();
-    if (n < 1 || n > 90)
-        return;
     const int decine = n / 10;
     const int unita = n % 10;
     if (decine == 0)

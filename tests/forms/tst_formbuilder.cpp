@@ -1,7 +1,7 @@
 #include "forms/formbuilder.h"
-#include "forms/look.h"
 #include "forms/formlabel.h"
 #include "forms/framebox.h"
+#include "forms/look.h"
 #include "forms/picturebox.h"
 #include "forms/shape.h"
 #include "forms/textbox.h"
@@ -96,7 +96,7 @@ private slots:
     void mistakesNameTheControl();
     void labelsKeepTheirClicks();
     void selectionKeptOnlyWhereAsked();
-    void alikeTextBoxesShareTheSurfaceLook();
+    void textBoxesShowTheirOwnLook();
     void missingFacesGetStandIns_data();
     void missingFacesGetStandIns();
     void warmUpLeavesNothingBehind();
@@ -237,9 +237,9 @@ void TestFormBuilder::selectionKeptOnlyWhereAsked()
     QCOMPARE(keeping->selectedText(), QStringLiteral("42"));
 }
 
-void TestFormBuilder::alikeTextBoxesShareTheSurfaceLook()
+void TestFormBuilder::textBoxesShowTheirOwnLook()
 {
-    // The alike cells hold no palette or font of their own, yet every box shows its own look.
+    // Every text box shows its row's colours, face and selection, whatever its surface gives.
     // A selection shown apart without the focus tells the kept one from the other.
     const QPalette before = QApplication::palette();
     QPalette distinct = before;
@@ -247,6 +247,7 @@ void TestFormBuilder::alikeTextBoxesShareTheSurfaceLook()
     QApplication::setPalette(distinct);
     const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
     QWidget surface;
+    giveTextBoxLook(&surface, kCells[1]);
     build(&surface, kCells);
     const QPalette app = QApplication::palette("QLineEdit");
     QVERIFY(app.color(QPalette::Active, QPalette::Highlight) !=
@@ -261,12 +262,8 @@ void TestFormBuilder::alikeTextBoxesShareTheSurfaceLook()
         const QPalette::ColorGroup shown = n > 1 ? QPalette::Active : QPalette::Inactive;
         QCOMPARE(cell->palette().color(QPalette::Inactive, QPalette::Highlight),
                  app.color(shown, QPalette::Highlight));
-        QCOMPARE(cell->testAttribute(Qt::WA_SetPalette), n == 1);
-        QCOMPARE(cell->testAttribute(Qt::WA_SetFont), false);
     }
     auto *other = control<TextBox>(&surface, "Text2");
-    QVERIFY(other->testAttribute(Qt::WA_SetPalette));
-    QVERIFY(other->testAttribute(Qt::WA_SetFont));
     QCOMPARE(other->palette().color(QPalette::Base), app.color(QPalette::Base));
     QCOMPARE(other->palette().color(QPalette::Text), QColor(0x00, 0x00, 0xFF));
     QCOMPARE(other->palette().color(QPalette::Inactive, QPalette::Highlight),

@@ -1,4 +1,5 @@
 #include "assets/digitnames.h"
+#include "info/logopicture.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -86,14 +87,11 @@ QByteArray readAll(const QString &path)
 QList<QImage> frames(const QString &path)
 {
     if (path.endsWith(QStringLiteral(".rgba"))) {
-        // Plain RGBA bytes of a square picture.
-        const QByteArray raw = readAll(path);
-        const int side = static_cast<int>(std::lround(std::sqrt(raw.size() / 4.0)));
-        if (side == 0 || qsizetype(side) * side * 4 != raw.size())
+        // Plain RGBA bytes, read as the windows read them.
+        const QImage image = novantara::rgbaPicture(readAll(path));
+        if (image.isNull())
             return {};
-        return {QImage(reinterpret_cast<const uchar *>(raw.constData()), side, side, side * 4,
-                       QImage::Format_RGBA8888)
-                    .convertToFormat(QImage::Format_ARGB32_Premultiplied)};
+        return {image.convertToFormat(QImage::Format_ARGB32_Premultiplied)};
     }
     QImageReader reader(path);
     QList<QImage> images;

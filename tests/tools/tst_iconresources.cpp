@@ -1,3 +1,5 @@
+#include "info/logopicture.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <QTest>
@@ -33,16 +35,12 @@ private slots:
 
     void informationPictureIsTheIcoPixels()
     {
-        // The windows read the plain pixels; they must be exactly what the .ico holds.
+        // The windows' 1x picture is exactly what the .ico holds.
         const QImage ico(QStringLiteral(":/icons/logo.ico"));
         QVERIFY(!ico.isNull());
-        QFile raw(QStringLiteral(":/icons/logo.rgba"));
-        QVERIFY(raw.open(QIODevice::ReadOnly));
-        const QByteArray pixels = raw.readAll();
-        QCOMPARE(pixels.size(), ico.width() * ico.height() * 4);
-        const QImage read(reinterpret_cast<const uchar *>(pixels.constData()), ico.width(),
-                          ico.height(), ico.width() * 4, QImage::Format_RGBA8888);
-        QCOMPARE(read.convertToFormat(QImage::Format_ARGB32),
+        const QImage shown = novantara::logoPicture(1);
+        QCOMPARE(shown.size(), ico.size());
+        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
                  ico.convertToFormat(QImage::Format_ARGB32));
     }
 };
