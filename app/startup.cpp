@@ -44,7 +44,8 @@ void startUp(QApplication &app, WindowSet &windows)
     QApplication::setApplicationName(QString::fromUtf8(kTitle));
     // The program's own end rule replaces Qt's last-window rule.
     QApplication::setQuitOnLastWindowClosed(false);
-    forms::applyLook(app);
+    // The style and the faces; the system colours are the desktop theme's, where it has one.
+    forms::applyLook(app, forms::PlatformPalette());
     joinDesktop(app);
 
     windows.start();
