@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
@@ -66,6 +67,7 @@ constexpr Control kLooks[] = {
     {.name = "Red", .kind = Kind::TextBox, .at = {150, 1650}, .size = {1500, 600}, .text = "88", .font = kBig, .fore = rgb(0xFF0000)},
     {.name = "Blue", .kind = Kind::TextBox, .at = {1800, 1650}, .size = {1500, 600}, .text = "88", .font = kBig, .fore = rgb(0x0000FF)},
     {.name = "Black", .kind = Kind::Label, .at = {3450, 1650}, .size = {1500, 600}, .text = "88", .font = kBig, .fore = rgb(0x000000)},
+    {.name = "Kept", .kind = Kind::TextBox, .at = {2400, 2400}, .size = {1500, 600}, .text = "88", .font = kBig, .back = rgb(0xFF8000), .fore = sys(SysColour::WindowText), .keepSelection = true},
     {.name = "Panel", .kind = Kind::RoundedRect, .at = {150, 2400}, .size = {2100, 1200}, .back = rgb(0xFFE0C0), .fore = sys(SysColour::Desktop), .border = 3},
     {.name = "Caption", .kind = Kind::Label, .at = {450, 2700}, .size = {1500, 600}, .text = "88", .font = kBig, .align = Align::Centre, .transparent = true},
 };
@@ -179,6 +181,13 @@ void TestLook::systemColoursFollowTheTheme()
     const QImage command = shown(*window, "Command");
     QCOMPARE(ground(command), palette.color(QPalette::Button));
     QCOMPARE(ink(command), palette.color(QPalette::ButtonText));
+    // A selection kept without the focus shows in the theme's highlight.
+    window->control<QLineEdit>("Kept")->selectAll();
+    const QImage kept = shown(*window, "Kept");
+    bool highlighted = false;
+    for (int x = 0; x < kept.width() && !highlighted; ++x)
+        highlighted = kept.pixelColor(x, kept.height() / 2) == palette.color(QPalette::Highlight);
+    QVERIFY(highlighted);
 }
 
 void TestLook::textOnFixedColoursStaysReadable_data()
