@@ -15,7 +15,8 @@ public:
     virtual std::optional<QPalette> themePalette() const = 0;
 };
 
-// The platform theme that Qt loaded for this desktop (a KDE colour scheme, qt6ct's, Windows').
+// The platform theme that Qt loaded for this desktop (Qt's KDE theme reading the desktop's
+// colour scheme, or a theme plugin that gives Qt a palette).
 class PlatformPalette final : public PaletteSource
 {
 public:
