@@ -52,4 +52,16 @@ void Partita::nuovaPartita()
     }
 }
 
+void premiEstrai(Partita &partita)
+{
+    partita.estrai();
+    partita.registraOrdine();
+}
+
+void giocaPartita(Partita &partita)
+{
+    while (!partita.piena())
+        premiEstrai(partita);
+}
+
 } // namespace novantara::engine

@@ -47,4 +47,10 @@ private:
     std::uint64_t tentativi_ = 0;
 };
 
+// What one press of the draw command does to the game: a number drawn, then recorded in the
+// order. For the audit tool and the tests; the draw screen interleaves its read-outs.
+void premiEstrai(Partita &partita);
+// Presses it until the game is full.
+void giocaPartita(Partita &partita);
+
 } // namespace novantara::engine

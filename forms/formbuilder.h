@@ -57,7 +57,9 @@ void fitToText(QLabel *label);
 // Text boxes get the digits they will show shaped too.
 void warmUp(std::span<const Control> table);
 
-// Centres a top-level window on the screen it will appear on.
+// Centres a top-level window with its frame on the screen it will appear on; one larger than
+// the screen's available area starts at its top-left corner. A frame that the window manager
+// adds later is taken into account once it is known.
 void centre(QWidget *window);
 
 } // namespace novantara::forms

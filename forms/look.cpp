@@ -3,6 +3,7 @@
 #include "forms/focusring.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QPalette>
@@ -58,6 +59,29 @@ double luminance(const QColor &c)
     const QColor rgb = c.toRgb();
     return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
            0.0722 * linear(rgb.blueF());
+}
+
+// Debian's fonts-wine ships a face named "MS Sans Serif" with the metrics of the layouts' own,
+// outside fontconfig's folders. It holds bitmaps of the regular weight only, drawn at one
+// size: Qt cannot thicken them, nor draw them at any other pixel ratio than 1.
+constexpr const char *kBitmapFaceFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+constexpr const char *kBitmapFace = "MS Sans Serif";
+
+// Whether applyLook loaded that face; bold text in it is then drawn by its stand-in.
+bool &bitmapFaceLoaded()
+{
+    static bool loaded = false;
+    return loaded;
+}
+
+void loadBitmapFace(const QApplication &app)
+{
+    if (app.devicePixelRatio() != 1 || layoutScale() != 1 ||
+        !QFile::exists(QString::fromUtf8(kBitmapFaceFile)))
+        return;
+    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kBitmapFaceFile));
+    bitmapFaceLoaded() = id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(
+                                        QString::fromUtf8(kBitmapFace));
 }
 
 constexpr bool keepsLook(const Substitute &s)
@@ -148,6 +172,7 @@ void applyLook(QApplication &app, const PaletteSource &source)
         if (keepsLook(s))
             QFont::insertSubstitution(face, QString::fromUtf8(s.family));
     }
+    loadBitmapFace(app);
     app.setFont(defaultFont());
 }
 
@@ -211,6 +236,8 @@ QFont font(const Font &f)
     result.setFamily(QString::fromUtf8(named.face));
     for (const Substitute &s : kSubstitutes) {
         if (std::strcmp(s.face, named.face) == 0) {
+            if (named.bold && bitmapFaceLoaded() && std::strcmp(s.face, kBitmapFace) == 0)
+                result.setFamily(QString::fromUtf8(s.family));
             if (standsIn(s)) {
                 result.setStretch(s.stretch);
                 result.setWeight(s.weight);
@@ -218,7 +245,7 @@ QFont font(const Font &f)
             break;
         }
     }
-    result.setPointSizeF(f.face && f.points > 0 ? f.points : kDefaultFont.points);
+    result.setPointSizeF((f.face && f.points > 0 ? f.points : kDefaultFont.points) * layoutScale());
     if (named.bold)
         result.setWeight(QFont::Bold);
     return result;

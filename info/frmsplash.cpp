@@ -35,8 +35,7 @@ constexpr forms::Control kControls[] = {
 };
 // clang-format on
 
-static_assert(forms::isWellFormed(kControls),
-              "a row of the table names a control or a frame twice or not at all");
+static_assert(forms::isWellFormed(kControls));
 
 } // namespace
 
@@ -106,8 +105,11 @@ bool FrmSplash::eventFilter(QObject *watched, QEvent *event)
 
 void FrmSplash::keyPressEvent(QKeyEvent *event)
 {
-    // Only keys that type a character: Shift alone, arrows and function keys type nothing.
-    if (event->text().isEmpty()) {
+    // Only keys that type a character on the design's platform: Shift alone, arrows, function
+    // keys and Delete type nothing there, and Alt with a letter is a menu key, not a character.
+    // Esc, Enter, Tab and Backspace do type one.
+    if (event->text().isEmpty() || event->key() == Qt::Key_Delete ||
+        (event->modifiers() & Qt::AltModifier)) {
         event->ignore();
         return;
     }

@@ -25,8 +25,7 @@ constexpr auto kTable =
                                             .keepSelectionFrom = forms::kCells + 1,
                                             .accessibleName = "Tabellone, numero"}));
 
-static_assert(forms::isWellFormed(kTable),
-              "a row of the table names a control or a frame twice or not at all");
+static_assert(forms::isWellFormed(kTable));
 
 } // namespace
 

@@ -54,8 +54,7 @@ constexpr forms::Control kControls[] = {
 };
 // clang-format on
 
-static_assert(forms::isWellFormed(kControls),
-              "a row of the table names a control or a frame twice or not at all");
+static_assert(forms::isWellFormed(kControls));
 
 constexpr forms::Twips kClientSize{kMainClientSize.width, kMainClientSize.height};
 

@@ -25,8 +25,7 @@ constexpr auto kTable =
                                             .keepSelectionFrom = 2,
                                             .accessibleName = "Sequenza, estrazione"}));
 
-static_assert(forms::isWellFormed(kTable),
-              "a row of the table names a control or a frame twice or not at all");
+static_assert(forms::isWellFormed(kTable));
 
 } // namespace
 

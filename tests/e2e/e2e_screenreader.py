@@ -134,7 +134,7 @@ class ScreenReader(unittest.TestCase):
         self.assertFalse(self.said("Tabellone"), "the hidden board was spoken")
 
         # Enter on "Tabellone" (Tab from the draw button) switches to the board, whose cells
-        # name their numbers; F10 opens the About window from there.
+        # name their numbers; F10 and Enter open the About window from there.
         self.press("Tab", "Tabellone push button")
         self.press("Return", "Estrai push button")
         board = wait_for("the board in the tree", lambda: self.find(
@@ -162,6 +162,7 @@ class ScreenReader(unittest.TestCase):
 
         before = len(self.session.speech())
         self.key("F10")
+        self.key("Return")
         self.wait_said("About Novantara", before)
 
         spoken = [line for line in self.session.speech() if line.startswith("notification")]

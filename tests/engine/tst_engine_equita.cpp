@@ -8,7 +8,9 @@
 #include <memory>
 
 using novantara::engine::Generatore;
+using novantara::engine::giocaPartita;
 using novantara::engine::Partita;
+using novantara::engine::premiEstrai;
 
 namespace {
 
@@ -38,35 +40,28 @@ constexpr double kSoglia1e6 = 167.348;
 // whole set with probability below 1e-6: Q(44.5, x/2) = 1.111e-8.
 constexpr double kSogliaPerPosizione = 184.796;
 
-enum class Sorgente { Sicura, OrologioFermo };
+// The clock the generator reads: the system's, or one stopped within a single tick.
+enum class Orologio { Vero, Fermo };
 
-std::unique_ptr<Generatore> crea(Sorgente sorgente)
+std::unique_ptr<Generatore> crea(Orologio orologio)
 {
-    if (sorgente == Sorgente::Sicura) {
+    if (orologio == Orologio::Vero) {
         return std::make_unique<Generatore>();
     }
     // Every attempt within one clock tick: uniformity must come from the folded state alone.
     return std::make_unique<Generatore>([] { return std::uint64_t{1'700'000'000}; });
 }
 
-void giocaPartita(Partita &p)
-{
-    while (!p.piena()) {
-        p.estrai();
-        p.registraOrdine();
-    }
-}
-
 void righeSorgenti()
 {
-    QTest::addColumn<Sorgente>("sorgente");
-    QTest::newRow("generatore sicuro") << Sorgente::Sicura;
-    QTest::newRow("tutto nello stesso tick") << Sorgente::OrologioFermo;
+    QTest::addColumn<Orologio>("orologio");
+    QTest::newRow("generatore sicuro") << Orologio::Vero;
+    QTest::newRow("tutto nello stesso tick") << Orologio::Fermo;
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(Sorgente)
+Q_DECLARE_METATYPE(Orologio)
 
 class TestEquita : public QObject
 {
@@ -83,14 +78,13 @@ private slots:
 void TestEquita::primoNumero()
 {
     // The first number of a game is uniform over 1..90.
-    QFETCH(Sorgente, sorgente);
+    QFETCH(Orologio, orologio);
     constexpr int kPartite = 90 * 2000;
-    Partita p(crea(sorgente));
+    Partita p(crea(orologio));
     std::array<std::uint64_t, 91> conteggi{};
     for (int g = 0; g < kPartite; ++g) {
         p.nuovaPartita();
-        p.estrai();
-        p.registraOrdine();
+        premiEstrai(p);
         ++conteggi[static_cast<std::size_t>(p.sequenza(1))];
     }
     const double chi = chiQuadro(conteggi);
@@ -102,9 +96,9 @@ void TestEquita::primoNumero()
 void TestEquita::ogniPosizione()
 {
     // The number at each position 1..90 of a full game is uniform over 1..90.
-    QFETCH(Sorgente, sorgente);
+    QFETCH(Orologio, orologio);
     constexpr int kPartite = 9000; // 100 expected per cell
-    Partita p(crea(sorgente));
+    Partita p(crea(orologio));
     std::array<std::array<std::uint64_t, 91>, 91> conteggi{};
     for (int g = 0; g < kPartite; ++g) {
         p.nuovaPartita();

@@ -13,18 +13,12 @@
 
 using novantara::engine::Generatore;
 using novantara::engine::Partita;
+using novantara::engine::premiEstrai;
 using novantara::engine::prova::Stato;
 using novantara::testing::rawValueFor;
 using novantara::testing::ScriptedGeneratore;
 
 namespace {
-
-// One press of the draw command, as the draw screen makes it.
-void premiEstrai(Partita &p)
-{
-    p.estrai();
-    p.registraOrdine();
-}
 
 void estraiVolte(Partita &p, int volte)
 {
@@ -65,11 +59,12 @@ char *toString(const Stato &stato)
 
 namespace {
 
-enum class Sorgente { Sicura, OrologioFermo };
+// The clock the generator reads: the system's, or one stopped within a single tick.
+enum class Orologio { Vero, Fermo };
 
 } // namespace
 
-Q_DECLARE_METATYPE(Sorgente)
+Q_DECLARE_METATYPE(Orologio)
 
 class TestPartita : public QObject
 {
@@ -122,16 +117,16 @@ void TestPartita::candidato()
 
 void TestPartita::novantaEstrazioni_data()
 {
-    QTest::addColumn<Sorgente>("sorgente");
-    QTest::newRow("generatore sicuro") << Sorgente::Sicura;
-    QTest::newRow("tutto nello stesso tick") << Sorgente::OrologioFermo;
+    QTest::addColumn<Orologio>("orologio");
+    QTest::newRow("generatore sicuro") << Orologio::Vero;
+    QTest::newRow("tutto nello stesso tick") << Orologio::Fermo;
 }
 
 void TestPartita::novantaEstrazioni()
 {
     // Ninety draws give each of 1..90 once, in sequenza(1..90) in the order drawn.
-    QFETCH(Sorgente, sorgente);
-    Partita p = sorgente == Sorgente::Sicura
+    QFETCH(Orologio, orologio);
+    Partita p = orologio == Orologio::Vero
                     ? Partita()
                     : Partita(std::make_unique<Generatore>([] { return std::uint64_t{77}; }));
     std::set<int> visti;

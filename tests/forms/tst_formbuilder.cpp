@@ -135,10 +135,8 @@ void TestFormBuilder::buildsNamesGeometryAndStacking()
     build(&surface, kFixture);
 
     auto *command = control<QPushButton>(&surface, "Command1");
-    QVERIFY(command);
     QCOMPARE(command->geometry(), QRect(568, 456, 81, 41));
     QCOMPARE(command->text(), QStringLiteral("Estrai il numero"));
-    QVERIFY(control<QLineEdit>(&surface, "Text1", 2));
     QCOMPARE(control<QLineEdit>(&surface, "Text1", 2)->objectName(), QStringLiteral("Text1(2)"));
 
     auto *label1 = control<QLabel>(&surface, "Label1");
@@ -146,7 +144,6 @@ void TestFormBuilder::buildsNamesGeometryAndStacking()
     auto *shape = control<Shape>(&surface, "Shape1");
     auto *picture1 = control<PictureBox>(&surface, "Picture1");
     auto *picture2 = control<PictureBox>(&surface, "Picture2");
-    QVERIFY(label1 && label2 && shape && picture1 && picture2);
     // Table order among the graphical controls: the later row lies in front.
     QVERIFY(stackIndex(label1) < stackIndex(shape));
     QVERIFY(stackIndex(shape) < stackIndex(label2));

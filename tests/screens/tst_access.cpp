@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -78,9 +79,9 @@ QString accessibleName(QWidget *w)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
-struct Screen
+struct Windows
 {
-    explicit Screen(std::initializer_list<int> candidates)
+    explicit Windows(std::initializer_list<int> candidates)
         : form(std::make_unique<novantara::engine::Partita>(
               std::make_unique<ScriptedGeneratore>(candidates)))
     {
@@ -128,14 +129,15 @@ private slots:
     void hiddenWindowsStaySilent();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
-    void f10OpensInfo();
+    void menuKeys_data();
+    void menuKeys();
 };
 
 void TestAccess::controlsHaveItalianNames()
 {
     // Read-outs carry their captions, the captions are tied to them, and every cell says
     // which number or draw it stands for.
-    Screen s({});
+    Windows s({});
     QCOMPARE(s.name("Text1"), QStringLiteral("Ultimo Estratto"));
     QCOMPARE(s.name("Text2"), QStringLiteral("Tot. Num. Estratti"));
     QCOMPARE(s.name("Text3"), QStringLiteral("Penultimo Estratto"));
@@ -193,7 +195,7 @@ void TestAccess::everyDrawIsAnnounced()
 {
     // Each draw, and a new game, appears as a notification with the sentence to speak; the
     // focus stays on "Estrai il numero".
-    Screen s({42, 7, 90});
+    Windows s({42, 7, 90});
     s.show();
     auto *command1 = s.form.control<QPushButton>("Command1");
     QCOMPARE(QApplication::focusWidget(), command1);
@@ -214,7 +216,7 @@ void TestAccess::hiddenWindowsStaySilent()
 {
     // Writes to the hidden board and sequence send nothing a reader would speak; a draw on
     // a hidden draw screen announces nothing. Shown, the same writes do reach the reader.
-    Screen s({42, 7});
+    Windows s({42, 7});
     s.form.Command1_Click();
     QCOMPARE(s.board.cell(42), QStringLiteral("42"));
     QCOMPARE(speakableAbout(&s.board), 0);
@@ -252,7 +254,7 @@ void TestAccess::enterPressesTheFocusedButton()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(bool, autoRepeat);
     QFETCH(int, drawn);
-    Screen s({});
+    Windows s({});
     s.show();
     const auto press = [&](QWidget *w) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
@@ -274,24 +276,50 @@ void TestAccess::enterPressesTheFocusedButton()
     }
 }
 
-void TestAccess::f10OpensInfo()
+void TestAccess::menuKeys_data()
 {
-    // F10 asks for the About window from whatever control has the focus, on every screen.
-    Screen s({});
-    s.show();
-    QSignalSpy fromDraw(&s.form, &Form1::aboutRequested);
-    QTest::keyClick(s.form.control<QLineEdit>("Text1"), Qt::Key_F10);
-    QTest::keyClick(s.form.control<QPushButton>("Command1"), Qt::Key_F10);
-    QCOMPARE(fromDraw.count(), 2);
-    for (novantara::forms::GridForm *grid :
-         {static_cast<novantara::forms::GridForm *>(&s.board),
-          static_cast<novantara::forms::GridForm *>(&s.sequence)}) {
-        grid->show();
-        QVERIFY(QTest::qWaitForWindowActive(grid));
-        QSignalSpy fromGrid(grid, &novantara::forms::GridForm::aboutRequested);
-        QTest::keyClick(grid->cellEdit(12), Qt::Key_F10);
-        QCOMPARE(fromGrid.count(), 1);
-        grid->hide();
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("leave");
+    QTest::addColumn<int>("abouts");
+    QTest::newRow("F10, Enter") << int(Qt::Key_F10) << int(Qt::Key_Return) << 1;
+    QTest::newRow("F10, Esc") << int(Qt::Key_F10) << int(Qt::Key_Escape) << 0;
+    QTest::newRow("F10, F10") << int(Qt::Key_F10) << int(Qt::Key_F10) << 0;
+    QTest::newRow("Alt, Enter") << int(Qt::Key_Alt) << int(Qt::Key_Return) << 1;
+}
+
+void TestAccess::menuKeys()
+{
+    // F10 and Alt alone highlight "Info" in the menu bar without running it, on every screen
+    // and from whatever control has the focus; Enter runs it once, Esc or F10 again leave it,
+    // and the focus goes back where it was.
+    QFETCH(int, key);
+    QFETCH(int, leave);
+    QFETCH(int, abouts);
+    const auto press = [](QWidget *w, int k) { QTest::keyClick(w, Qt::Key(k)); };
+    Windows s({});
+    const std::pair<novantara::forms::MainForm *, QList<QWidget *>> starts[] = {
+        {&s.form, {s.form.control<QLineEdit>("Text1"), s.form.control<QPushButton>("Command1")}},
+        {&s.board, {s.board.cellEdit(12)}},
+        {&s.sequence, {s.sequence.cellEdit(12)}},
+    };
+    for (const auto &[form, controls] : starts) {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QSignalSpy about(form, &novantara::forms::MainForm::aboutRequested);
+        for (QWidget *control : controls) {
+            about.clear();
+            control->setFocus();
+            press(control, key);
+            QMenuBar *bar = form->menuBar();
+            QVERIFY2(bar->hasFocus(), qPrintable(control->objectName()));
+            QCOMPARE(bar->activeAction(), form->infoAction());
+            QCOMPARE(about.count(), 0);
+            press(bar, leave);
+            QCOMPARE(about.count(), abouts);
+            QVERIFY(!bar->activeAction());
+            QCOMPARE(QApplication::focusWidget(), control);
+        }
+        form->hide();
     }
 }
 

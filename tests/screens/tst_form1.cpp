@@ -1,3 +1,4 @@
+#include "forms/heldkeys.h"
 #include "forms/look.h"
 #include "forms/picturebox.h"
 #include "screens/draw/digitpictures.h"
@@ -61,7 +62,12 @@ class TestForm1 : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { novantara::forms::applyLook(*qApp); }
+    void initTestCase()
+    {
+        novantara::forms::applyLook(*qApp);
+        // As the program does at start-up.
+        qApp->installEventFilter(new novantara::forms::HeldKeys(qApp));
+    }
 
     void opensReadyToDraw();
     void spaceDrawsFromTheStart();
@@ -70,6 +76,8 @@ private slots:
     void picturesShowTheDigits();
     void fullGameThenNothing();
     void floodOfKeysStopsAtNinety();
+    void heldKeyDrawsOnce_data();
+    void heldKeyDrawsOnce();
     void newGameEmptiesEverything();
     void buttonsAskTheWindowSet();
 };
@@ -208,6 +216,56 @@ void TestForm1::floodOfKeysStopsAtNinety()
         seen.insert(partita.sequenza(k));
     QCOMPARE(seen.size(), std::size_t(90));
     QCOMPARE(f.writes.size(), 180);
+}
+
+void TestForm1::heldKeyDrawsOnce_data()
+{
+    // What X and Qt deliver for a key: P press, R release, with the window system's time in
+    // milliseconds; lower case where Qt marked the event as a repeat.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<int>("draws");
+    for (const auto &[name, key] : {std::pair{"space", Qt::Key_Space}, {"Enter", Qt::Key_Return}}) {
+        const auto row = [&](const char *what) -> QTestData & {
+            return QTest::addRow("%s, %s", name, what) << int(key);
+        };
+        row("tapped") << "P1000 R1090" << 1;
+        // Qt saw each repeating press in time.
+        row("held, repeats seen") << "P1000 r1660 p1660 r1700 p1700 R1750" << 1;
+        // A busy machine: Qt missed every repeat.
+        row("held, repeats missed") << "P1000 R1660 P1660 R1700 P1700 R1740 P1740 R1790" << 1;
+        // As a loaded X session delivered one hold: some repeats seen, some missed.
+        row("held, repeats mixed")
+            << "P1000 r1660 p1660 R1700 P1700 R1740 P1740 r1780 p1780 R1820 P1820 R1850" << 1;
+        // Two quick taps are two presses, however close.
+        row("tapped twice") << "P1000 R1040 P1041 R1080" << 2;
+        // Nothing said when: taken as it comes.
+        row("no times") << "P0 R0 P0 R0" << 2;
+    }
+}
+
+void TestForm1::heldKeyDrawsOnce()
+{
+    // A held space bar or Enter on "Estrai il numero" draws one number, whether or not Qt
+    // recognised the repeats.
+    QFETCH(int, key);
+    QFETCH(QString, events);
+    QFETCH(int, draws);
+    Fixture f({});
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    QWidget *button = QApplication::focusWidget();
+    QCOMPARE(button, f.form.control<QPushButton>("Command1"));
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    for (const QString &event : events.split(QLatin1Char(' '))) {
+        const QChar kind = event.front();
+        const QEvent::Type type =
+            kind.toUpper() == QLatin1Char('P') ? QEvent::KeyPress : QEvent::KeyRelease;
+        QKeyEvent e(type, key, Qt::NoModifier, 65, 0, 0, text, kind.isLower());
+        e.setTimestamp(event.mid(1).toULong());
+        QApplication::sendEvent(button, &e);
+    }
+    QCOMPARE(f.form.partita().totale(), draws);
 }
 
 void TestForm1::newGameEmptiesEverything()

@@ -24,6 +24,7 @@
 namespace {
 
 using novantara::engine::Generatore;
+using novantara::engine::giocaPartita;
 using novantara::engine::Partita;
 
 constexpr int kUscitaChiusa = 0;
@@ -90,14 +91,6 @@ public:
 private:
     Uscita &uscita_;
 };
-
-void giocaPartita(Partita &partita)
-{
-    while (!partita.piena()) {
-        partita.estrai();
-        partita.registraOrdine();
-    }
-}
 
 int partite(std::uint64_t quante)
 {

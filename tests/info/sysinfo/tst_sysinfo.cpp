@@ -1,4 +1,5 @@
 #include "info/sysinfo/sysinfo.h"
+#include "support/fakeplatform.h"
 
 #include <QtTest>
 
@@ -11,162 +12,9 @@
 #include <vector>
 
 using namespace novantara::info;
+using namespace novantara::testing;
 
 namespace {
-
-constexpr const char *kSysInfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-constexpr const char *kLocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
-constexpr RegStatus kErrorInvalidHandle = 6;
-
-// One key of the fake registry as a test sets it up: its one value, or why it cannot be read.
-struct Stored
-{
-    enum State { Absent, Refused, WithoutValue, WithValue };
-    State state = Absent;
-    std::uint32_t type = kRegSz;
-    QByteArray data;
-    // A size the fake reports with success instead of the data's own.
-    std::optional<std::uint32_t> claimedSize;
-};
-
-Stored absent()
-{
-    return {};
-}
-Stored withState(Stored::State state)
-{
-    Stored stored;
-    stored.state = state;
-    return stored;
-}
-Stored refused()
-{
-    return withState(Stored::Refused);
-}
-Stored withoutValue()
-{
-    return withState(Stored::WithoutValue);
-}
-Stored raw(std::uint32_t type, const QByteArray &data)
-{
-    Stored stored = withState(Stored::WithValue);
-    stored.type = type;
-    stored.data = data;
-    return stored;
-}
-// A string as the registry stores it, terminator included.
-Stored sz(const QByteArray &text)
-{
-    return raw(kRegSz, text + '\0');
-}
-
-// A registry with one value per key, a file system of named files, and programs that start
-// when their exact command line is known. Every call is recorded.
-class FakePlatform final : public SysInfoPlatform
-{
-public:
-    struct Key
-    {
-        std::string name;
-        std::string valueName;
-        Stored stored;
-    };
-    std::vector<Key> keys;
-    std::set<std::string> files;
-    std::set<std::string> programs;
-
-    std::vector<std::string> opened;
-    std::vector<std::string> tested;
-    std::vector<std::string> started;
-    std::vector<std::pair<std::string, std::string>> messages;
-    std::map<RegKey, std::string> openHandles;
-    int badCloses = 0;
-
-    RegStatus openKey(RegRoot root, const std::string &keyName, std::uint32_t access,
-                      RegKey &key) override
-    {
-        opened.push_back(keyName);
-        if (root != kHkeyLocalMachine) {
-            return kErrorInvalidHandle;
-        }
-        const Key *found = find(keyName);
-        if (found == nullptr || found->stored.state == Stored::Absent) {
-            return kErrorFileNotFound;
-        }
-        // Like a normal user's view of the machine hive: read, never write.
-        if (found->stored.state == Stored::Refused || (access & ~kKeyRead) != 0) {
-            return kErrorAccessDenied;
-        }
-        key = nextHandle_++;
-        openHandles.emplace(key, keyName);
-        return kErrorSuccess;
-    }
-
-    RegStatus queryValue(RegKey key, const std::string &valueName, std::uint32_t &type,
-                         std::span<char> data, std::uint32_t &size) override
-    {
-        const auto handle = openHandles.find(key);
-        if (handle == openHandles.end()) {
-            return kErrorInvalidHandle;
-        }
-        const Key *found = find(handle->second);
-        if (found->stored.state != Stored::WithValue || found->valueName != valueName) {
-            return kErrorFileNotFound;
-        }
-        const Stored &stored = found->stored;
-        type = stored.type;
-        const auto length = static_cast<std::uint32_t>(stored.data.size());
-        if (!stored.claimedSize && length > data.size()) {
-            size = length;
-            return kErrorMoreData;
-        }
-        std::memcpy(data.data(), stored.data.constData(),
-                    std::min<std::size_t>(length, data.size()));
-        size = stored.claimedSize.value_or(length);
-        return kErrorSuccess;
-    }
-
-    void closeKey(RegKey key) override
-    {
-        if (openHandles.erase(key) == 0) {
-            ++badCloses;
-        }
-    }
-
-    bool fileExists(const std::string &path) override
-    {
-        tested.push_back(path);
-        return files.contains(path);
-    }
-
-    bool startProgram(const std::string &commandLine) override
-    {
-        if (!programs.contains(commandLine)) {
-            return false;
-        }
-        started.push_back(commandLine);
-        return true;
-    }
-
-    void showMessage(const std::string &title, const std::string &text) override
-    {
-        messages.emplace_back(title, text);
-    }
-
-    void setUp(const Stored &first, const Stored &second)
-    {
-        keys = {{kSysInfoKey, "PATH", first}, {kLocationKey, "MSINFO", second}};
-    }
-
-private:
-    const Key *find(const std::string &name) const
-    {
-        const auto key = std::ranges::find(keys, name, &Key::name);
-        return key == keys.end() ? nullptr : &*key;
-    }
-
-    RegKey nextHandle_ = 0x100;
-};
 
 std::set<std::string> toSet(const QStringList &list)
 {
@@ -295,10 +143,10 @@ void TestSysInfo::startSysInfo()
         QVERIFY(platform.started.empty());
         const std::vector<std::pair<std::string, std::string>> message{
             {"Novantara", "System Information Is Unavailable At This Time"}};
-        QCOMPARE(platform.messages, message);
+        QCOMPARE(*platform.messages, message);
     } else {
         QCOMPARE(platform.started, toVector({started}));
-        QVERIFY(platform.messages.empty());
+        QVERIFY(platform.messages->empty());
     }
     QCOMPARE(platform.tested, toVector(tested));
     QCOMPARE(std::ranges::count(platform.opened, std::string(kLocationKey)), secondRead ? 1 : 0);

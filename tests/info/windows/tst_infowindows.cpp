@@ -1,8 +1,9 @@
 #include "forms/look.h"
 #include "forms/picturebox.h"
 #include "info/frmabout.h"
-#include "info/qtsysinfoplatform.h"
 #include "info/frmsplash.h"
+#include "info/qtsysinfoplatform.h"
+#include "support/fakeplatform.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,36 +16,9 @@
 
 using novantara::FrmAbout;
 using novantara::FrmSplash;
-namespace info = novantara::info;
+using novantara::testing::FakePlatform;
 
 namespace {
-
-// No registry and no program start: every press of "System Info..." ends in the message.
-class FakePlatform : public info::SysInfoPlatform
-{
-public:
-    explicit FakePlatform(QStringList *messages) : messages_(messages) {}
-    info::RegStatus openKey(info::RegRoot, const std::string &, std::uint32_t,
-                            info::RegKey &) override
-    {
-        return info::kErrorFileNotFound;
-    }
-    info::RegStatus queryValue(info::RegKey, const std::string &, std::uint32_t &, std::span<char>,
-                               std::uint32_t &) override
-    {
-        return info::kErrorFileNotFound;
-    }
-    void closeKey(info::RegKey) override {}
-    bool fileExists(const std::string &) override { return false; }
-    bool startProgram(const std::string &) override { return false; }
-    void showMessage(const std::string &title, const std::string &text) override
-    {
-        *messages_ << QString::fromStdString(title + "|" + text);
-    }
-
-private:
-    QStringList *messages_;
-};
 
 QWidget *splashControl(FrmSplash &splash, const char *name)
 {
@@ -76,8 +50,7 @@ private slots:
 void TestInfoWindows::aboutLoadsItsTexts()
 {
     // Each load fills caption, title and version, sizes the icon box to its picture, centres.
-    QStringList messages;
-    FrmAbout about(std::make_unique<FakePlatform>(&messages));
+    FrmAbout about(std::make_unique<FakePlatform>());
     QCOMPARE(about.windowTitle(), QStringLiteral("About Novantara"));
     QCOMPARE(about.findChild<QLabel *>("lblTitle")->text(), QStringLiteral("Novantara"));
     QCOMPARE(about.findChild<QLabel *>("lblVersion")->text(), QStringLiteral("Version 1.1.0"));
@@ -120,8 +93,9 @@ void TestInfoWindows::aboutKeys()
     QFETCH(int, modifiers);
     QFETCH(bool, closes);
     QFETCH(int, messages);
-    QStringList shown;
-    QPointer<FrmAbout> about = new FrmAbout(std::make_unique<FakePlatform>(&shown));
+    auto platform = std::make_unique<FakePlatform>();
+    const auto shown = platform->messages;
+    QPointer<FrmAbout> about = new FrmAbout(std::move(platform));
     about->show();
     QVERIFY(QTest::qWaitForWindowActive(about));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdOK"));
@@ -133,21 +107,21 @@ void TestInfoWindows::aboutKeys()
         QTRY_VERIFY(about.isNull());
     } else {
         // An access key presses its button with a short animation.
-        QTRY_COMPARE(shown.size(), messages);
+        QTRY_COMPARE(int(shown->size()), messages);
         QVERIFY(!about.isNull() && about->isVisible());
         delete about.data();
     }
-    QCOMPARE(shown.size(), messages);
+    QCOMPARE(int(shown->size()), messages);
     if (messages)
-        QCOMPARE(shown.first(),
-                 QStringLiteral("Novantara|System Information Is Unavailable At This Time"));
+        QCOMPARE(shown->front(),
+                 std::make_pair(std::string("Novantara"),
+                                std::string("System Information Is Unavailable At This Time")));
 }
 
 void TestInfoWindows::aboutCloseBoxDestroys()
 {
     // The close box destroys the window, like OK; tab goes OK, icon, System Info.
-    QStringList shown;
-    QPointer<FrmAbout> about = new FrmAbout(std::make_unique<FakePlatform>(&shown));
+    QPointer<FrmAbout> about = new FrmAbout(std::make_unique<FakePlatform>());
     about->show();
     QVERIFY(QTest::qWaitForWindowActive(about));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -165,8 +139,7 @@ void TestInfoWindows::aboutRegainsFocusAfterItsMessage()
     QWidget other;
     other.show();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    QStringList unused;
-    QPointer<FrmAbout> about = new FrmAbout(std::make_unique<FakePlatform>(&unused));
+    QPointer<FrmAbout> about = new FrmAbout(std::make_unique<FakePlatform>());
     about->show();
     QVERIFY(QTest::qWaitForWindowActive(about));
     bool answered = false;
@@ -209,34 +182,53 @@ void TestInfoWindows::splashShowsTitleAndVersion()
 
 void TestInfoWindows::splashKeys_data()
 {
+    // Each key with the text X gives it.
     QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("dismisses");
-    QTest::newRow("Esc") << int(Qt::Key_Escape) << true;
-    QTest::newRow("Enter") << int(Qt::Key_Return) << true;
-    QTest::newRow("space") << int(Qt::Key_Space) << true;
-    QTest::newRow("letter") << int(Qt::Key_A) << true;
-    QTest::newRow("digit") << int(Qt::Key_7) << true;
-    QTest::newRow("arrow") << int(Qt::Key_Left) << false;
-    QTest::newRow("F1") << int(Qt::Key_F1) << false;
-    QTest::newRow("Shift alone") << int(Qt::Key_Shift) << false;
-    QTest::newRow("Ctrl alone") << int(Qt::Key_Control) << false;
-    QTest::newRow("Alt alone") << int(Qt::Key_Alt) << false;
+    const int none = Qt::NoModifier;
+    const int alt = Qt::AltModifier;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << none << "\x1b" << true;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << none << "\r" << true;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << none << "\t" << true;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << none << "\b" << true;
+    QTest::newRow("space") << int(Qt::Key_Space) << none << " " << true;
+    QTest::newRow("letter") << int(Qt::Key_A) << none << "a" << true;
+    QTest::newRow("capital") << int(Qt::Key_A) << int(Qt::ShiftModifier) << "A" << true;
+    QTest::newRow("digit") << int(Qt::Key_7) << none << "7" << true;
+    QTest::newRow("arrow") << int(Qt::Key_Left) << none << "" << false;
+    QTest::newRow("F1") << int(Qt::Key_F1) << none << "" << false;
+    QTest::newRow("Shift alone") << int(Qt::Key_Shift) << none << "" << false;
+    QTest::newRow("Ctrl alone") << int(Qt::Key_Control) << none << "" << false;
+    QTest::newRow("Alt alone") << int(Qt::Key_Alt) << none << "" << false;
+    // They type nothing on the design's platform, though X gives them a text.
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << none << "\x7f" << false;
+    QTest::newRow("Alt+letter") << int(Qt::Key_A) << alt << "a" << false;
+    QTest::newRow("Alt+digit") << int(Qt::Key_7) << alt << "7" << false;
 }
 
 void TestInfoWindows::splashKeys()
 {
     // Keys that type a character dismiss the splash; the others do nothing.
     QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
     QFETCH(bool, dismisses);
+    const auto press = [&](QWidget *target) {
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key(key), text,
+                            Qt::KeyboardModifiers(modifiers));
+    };
     FrmSplash splash;
     QSignalSpy dismissed(&splash, &FrmSplash::dismissed);
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
     // Whatever inside has the focus, the window sees the key first.
-    QTest::keyClick(splashControl(splash, "lblWarning"), Qt::Key(key));
+    press(splashControl(splash, "lblWarning"));
     QCOMPARE(dismissed.count(), dismisses ? 1 : 0);
-    // A key queued behind the first does not dismiss again.
-    QTest::keyClick(&splash, Qt::Key(key));
+    // A key queued behind the first does not dismiss again; the window itself, which holds
+    // the focus, judges a key alike.
+    press(&splash);
     QCOMPARE(dismissed.count(), dismisses ? 1 : 0);
 }
 
