@@ -10,14 +10,14 @@
 #include "forms/shape.h"
 #include "forms/textbox.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QFrame>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QEvent>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>

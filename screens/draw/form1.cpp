@@ -2,11 +2,13 @@
 
 #include "common/appinfo.h"
 #include "forms/accessibility.h"
+#include "forms/layout.h"
 #include "forms/picturebox.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 
 namespace novantara {
 
@@ -70,6 +72,15 @@ void nomina(forms::PictureBox *box, const char *nome, int cifra)
                            (cifra < 0 ? QStringLiteral("vuoto") : testo(cifra)));
 }
 
+// The inside of a picture box in the pictures' own pixels, the part of them that is decoded:
+// below a scale of 1 the box draws them smaller.
+QSize pictureArea(const forms::PictureBox *box)
+{
+    const double scale = forms::layoutScale();
+    const QSize inside = box->contentsRect().size();
+    return {int(std::ceil(inside.width() / scale)), int(std::ceil(inside.height() / scale))};
+}
+
 } // namespace
 
 Form1::Form1(QWidget *parent) : Form1(std::make_unique<engine::Partita>(), parent) {}
@@ -80,8 +91,8 @@ Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)
       partita_(std::move(partita)), text1_(control<QLineEdit>("Text1")),
       text2_(control<QLineEdit>("Text2")), text3_(control<QLineEdit>("Text3")),
       picture1_(control<forms::PictureBox>("Picture1")),
-      picture2_(control<forms::PictureBox>("Picture2")),
-      pictures_(picture1_->contentsRect().size()), announcer_(new forms::Announcer(surface()))
+      picture2_(control<forms::PictureBox>("Picture2")), pictures_(pictureArea(picture1_)),
+      announcer_(new forms::Announcer(surface()))
 {
     nomina(picture1_, kDecine, -1);
     nomina(picture2_, kUnita, -1);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <string_view>
 
 namespace novantara::jpegdecoder {
 
@@ -400,10 +401,12 @@ int orientation(const QByteArray &data)
 
 bool hasComment(const QByteArray &data, QByteArrayView text)
 {
-    const QByteArray wanted = text.toByteArray().toLower();
+    const std::string_view wanted(text.data(), std::size_t(text.size()));
     bool found = false;
     forEachSegment(data, [&](uchar marker, QByteArrayView contents) {
-        found = marker == 0xFE && contents.toByteArray().toLower().contains(wanted);
+        found = marker == 0xFE &&
+                std::string_view(contents.data(), std::size_t(contents.size())).find(wanted) !=
+                    std::string_view::npos;
         return !found;
     });
     return found;

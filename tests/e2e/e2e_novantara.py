@@ -12,6 +12,7 @@ import argparse
 import os
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -31,6 +32,8 @@ DRAW = "Novantara 2003 by Rimaz - Schermata Estrazione"
 BOARD = "Novantara 2003 by Rimaz - Tabellone Numeri Estratti"
 SEQUENCE = "Novantara 2003 by Rimaz - Sequenza Numeri Estratti"
 MAIN_CAPTIONS = (DRAW, BOARD, SEQUENCE)
+
+DIGIT_NAMES = ("zero", "uno", "due", "tre", "quattro", "cinque", "sei", "sette", "otto", "nove")
 
 TWIPS_PER_PX = 15
 MAIN_CLIENT = (9900, 7620)  # below the menu bar
@@ -174,6 +177,7 @@ class ProgramCase(unittest.TestCase):
     """One X session and one program run per test."""
 
     SCREEN = "1280x1024x24"
+    folder = None  # the working directory a case makes for itself
 
     def setUp(self):
         self.x = Desktop(self.SCREEN)
@@ -191,8 +195,8 @@ class ProgramCase(unittest.TestCase):
         env = {name: value
                for name, value in dict(self.x.env, QT_QPA_PLATFORM="xcb", **(env or {})).items()
                if value is not None}
-        self.proc = subprocess.Popen([PROGRAM, *args], cwd=CWD or os.path.dirname(PROGRAM),
-                                     env=env,
+        cwd = self.folder or CWD or os.path.dirname(PROGRAM)
+        self.proc = subprocess.Popen([PROGRAM, *args], cwd=cwd, env=env,
                                      stdout=self.log, stderr=subprocess.STDOUT,
                                      start_new_session=True)
         self.addCleanup(stop_group, self.proc)
@@ -574,6 +578,39 @@ class Pictures(ProgramCase):
         with open(self.log.name, "rb") as log:  # own offset: the program shares self.log's
             output = log.read().decode("utf-8", "replace")
         self.assertNotIn("non leggibile", output, "a digit picture was not found")
+
+
+class OwnFolder(ProgramCase):
+    """Run from a folder whose own immagini holds ten broken files: the pictures that came with
+    the program must not stand in for them, and every draw must say which file failed."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="novantara-own-")
+        self.addCleanup(self.tmp.cleanup)
+        os.mkdir(os.path.join(self.tmp.name, "immagini"))
+        for name in DIGIT_NAMES:
+            with open(os.path.join(self.tmp.name, "immagini", name + ".jpg"), "wb") as f:
+                f.write(b"\xff\xd8\xff not a picture")
+        self.folder = self.tmp.name
+        super().setUp()
+
+    def test_each_draw_tells_the_broken_files(self):
+        self.wait_splash()
+        self.x.key("space")
+        draw = self.main_window(DRAW, DrawScreen)
+        wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw.win))
+        for _ in range(3):
+            draw.draw_with(lambda: self.x.key("space"))
+        self.assertFalse(draw.blank(UNITS_PICTURE, 4), "no digit drawn after three draws")
+
+        def lines():
+            with open(self.log.name, "rb") as log:  # own offset: the program shares self.log's
+                text = log.read().decode("utf-8", "replace")
+            return [line for line in text.splitlines() if "non leggibile" in line]
+        wait_for("a line for each picture of three draws", lambda: len(lines()) >= 3)
+        for line in lines():
+            self.assertRegex(line, r"^novantara: immagine immagini/[a-z]+\.jpg non leggibile "
+                                   r"\(JPEG danneggiato\); cifra disegnata$")
 
 
 # A dark high-contrast colour scheme as KDE writes it: black windows, yellow text, a cyan

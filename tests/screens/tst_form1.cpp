@@ -1,4 +1,5 @@
 #include "forms/heldkeys.h"
+#include "forms/layout.h"
 #include "forms/look.h"
 #include "forms/picturebox.h"
 #include "screens/draw/digitpictures.h"
@@ -74,6 +75,7 @@ private slots:
     void drawFillsReadoutsInOrder();
     void picturesShowTheDigits_data();
     void picturesShowTheDigits();
+    void picturesWholeBelowScaleOne();
     void fullGameThenNothing();
     void floodOfKeysStopsAtNinety();
     void heldKeyDrawsOnce_data();
@@ -172,6 +174,30 @@ void TestForm1::picturesShowTheDigits()
     else
         QCOMPARE(f.picture("Picture1")->picture(), digitFile(tens));
     QCOMPARE(f.picture("Picture2")->picture(), digitFile(units));
+}
+
+void TestForm1::picturesWholeBelowScaleOne()
+{
+    // Drawn smaller below a scale of 1, a box still shows as much of a picture as at 1: the
+    // whole digit, and the drawn stand-in as large as the picture it replaces.
+    struct Scale
+    {
+        explicit Scale(double scale) { forms::setLayoutScale(scale); }
+        ~Scale() { forms::setLayoutScale(1); }
+        Scale(const Scale &) = delete;
+        Scale &operator=(const Scale &) = delete;
+    } const small(0.75);
+    Fixture f({42});
+    f.click("Command1");
+    const QImage shown = f.picture("Picture1")->picture();
+    const QSize inside = f.picture("Picture1")->contentsRect().size();
+    QVERIFY2(shown.width() * 0.75 >= inside.width() && shown.height() * 0.75 >= inside.height(),
+             qPrintable(QStringLiteral("%1x%2 in a box of %3x%4")
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(inside.width())
+                            .arg(inside.height())));
+    QCOMPARE(shown, digitFile(4).copy(QRect(QPoint(), shown.size())));
 }
 
 void TestForm1::fullGameThenNothing()
