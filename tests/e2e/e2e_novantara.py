@@ -401,12 +401,12 @@ class Steering(ProgramCase):
         self.x.key("space")
         # The caption and the size are the table's.
         draw = self.main_window(DRAW, DrawScreen)
+        # "Info" stays at the left end of the menu bar, once the window is painted.
+        wait_for("Info at the left end of the menu bar", lambda: len(set(
+            self.x.pixels(draw.win, (2, 2, 60, draw.menu - 4)))) > 1)
         # The background left of the show keeps the face colour, not the sheet's green.
         spot = draw.pixels((150, 4500, 150, 150))
         self.assertNotIn(0x00FF00, spot, "a style sheet from the command line was applied")
-        # "Info" stays at the left end of the menu bar.
-        left = self.x.pixels(draw.win, (2, 2, 60, draw.menu - 4))
-        self.assertGreater(len(set(left)), 1, "the menu bar has no item at its left end")
 
     def test_unusable_scale_factors_are_dropped(self):
         for value in ("-1", "0", "nan", "1e308", "0.4", "9", "abc", ""):
@@ -474,37 +474,41 @@ class Placement(ProgramCase):
     """Every window opens centred with its frame, or, larger than the screen, at its top-left
     corner, never above or left of it."""
 
-    def frame_placed(self, win):
-        """Waits until the window manager has framed win, and gives its frame."""
-        wait_for("the window's frame", lambda: self.x.frame_extents(win))
-        self.settle()
-        return self.x.frame(win)
-
-    def assert_placed(self, what, frame, scale):
-        """Centred to a logical pixel, or at the top-left corner where it does not fit."""
+    def misplaced(self, what, frame, scale):
+        """What is wrong with where the frame is: it must be centred to a logical pixel, or at
+        the top-left corner along a side where it does not fit; None if nothing."""
         x, y, w, h = frame
         sw, sh = self.x.screen_size()
         for start, length, room, axis in ((x, w, sw, "x"), (y, h, sh, "y")):
-            if length > room:
-                self.assertEqual(start, 0, f"{what}: frame {frame} on {sw}x{sh} ({axis})")
-            else:
-                self.assertLessEqual(abs(2 * start + length - room), 2 * max(1, scale),
-                                     f"{what}: frame {frame} not centred on {sw}x{sh} ({axis})")
+            if length > room and start != 0:
+                return f"{what}: frame {frame} on {sw}x{sh} not at the corner ({axis})"
+            if length <= room and abs(2 * start + length - room) > 2 * max(1, scale):
+                return f"{what}: frame {frame} not centred on {sw}x{sh} ({axis})"
+        return None
+
+    def assert_placed(self, what, win, scale):
+        """Waits for the window manager's frame and the program's placing of the window."""
+        wait_for(f"the {what}'s frame", lambda: self.x.frame_extents(win))
+        try:
+            wait_for(f"the {what} to be placed",
+                     lambda: not self.misplaced(what, self.x.frame(win), scale))
+        except AssertionError:
+            self.fail(self.misplaced(what, self.x.frame(win), scale))
 
     def check_every_window(self, scale=1):
         if scale != 1:
             self.start_program(env={"QT_SCALE_FACTOR": str(scale)})
         splash, _ = self.wait_splash(scale)
-        self.assert_placed("splash", self.x.frame(splash), scale)
+        self.assert_placed("splash", splash, scale)
         self.x.key("space")
         draw = self.wait_only(DRAW)
-        self.assert_placed("draw screen", self.frame_placed(draw), scale)
+        self.assert_placed("draw screen", draw, scale)
         # "Info", then Enter: the About window.
         self.x.key("F10")
         self.x.key("Return")
         about = wait_for("the About window",
                          lambda: (self.showing().get("About Novantara") or [None])[0])
-        self.assert_placed("About window", self.frame_placed(about), scale)
+        self.assert_placed("About window", about, scale)
 
     def test_centred_with_frame(self):
         self.check_every_window()
