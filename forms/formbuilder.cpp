@@ -1,5 +1,6 @@
 #include "forms/formbuilder.h"
 
+#include "forms/accessibility.h"
 #include "forms/formbutton.h"
 #include "forms/formlabel.h"
 #include "forms/framebox.h"
@@ -254,6 +255,7 @@ void giveTextBoxLook(QWidget *surface, const Control &like)
 
 void build(QWidget *surface, std::span<const Control> table, Stacking stacking)
 {
+    installAccessibleInterfaces();
     std::vector<QWidget *> made(table.size(), nullptr);
     const auto make = [&](std::size_t row, QWidget *parent) {
         const Control &c = table[row];
