@@ -91,9 +91,10 @@ void startUp(QApplication &app, WindowSet &windows, const BeforeApplication &bef
     QApplication::setApplicationName(QString::fromUtf8(kTitle));
     // The program's own end rule replaces Qt's last-window rule.
     QApplication::setQuitOnLastWindowClosed(false);
-    // Before the look, whose stand-in faces may be among them.
+    // The fonts that come with the program, before the look, whose stand-ins may be among them.
     addShippedFonts();
-    forms::applyLook(app);
+    // The style and the faces; the system colours are the desktop theme's, where it has one.
+    forms::applyLook(app, forms::PlatformPalette());
     // A held key presses once, however busy the machine.
     app.installEventFilter(new forms::HeldKeys(&app));
     joinDesktop(app);

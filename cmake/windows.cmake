@@ -11,6 +11,19 @@ if(NOT deps_result EQUAL 0)
 endif()
 string(REGEX REPLACE ".*\n" "" NOVANTARA_WINDOWS_DEPS "${deps_out}")
 message(STATUS "Windows libraries: ${NOVANTARA_WINDOWS_DEPS}")
+# A build folder made with another cache folder (other versions, other build steps) forgets
+# what it found there, so that Qt and pkg-config look again.
+if(DEFINED CACHE{NOVANTARA_WINDOWS_DEPS_USED}
+   AND NOT NOVANTARA_WINDOWS_DEPS_USED STREQUAL NOVANTARA_WINDOWS_DEPS)
+  get_cmake_property(cached CACHE_VARIABLES)
+  foreach(var IN LISTS cached)
+    string(FIND "${${var}}" "${NOVANTARA_WINDOWS_DEPS_USED}" at)
+    if(at EQUAL 0 OR var MATCHES "^__pkg_config_checked_")
+      unset(${var} CACHE)
+    endif()
+  endforeach()
+endif()
+set(NOVANTARA_WINDOWS_DEPS_USED ${NOVANTARA_WINDOWS_DEPS} CACHE INTERNAL "")
 
 # Qt's host tools (moc, rcc, uic) are Debian's own, of the same version.
 set(QT_HOST_PATH /usr)

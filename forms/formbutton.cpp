@@ -92,12 +92,14 @@ void FormButton::paintEvent(QPaintEvent *)
                           : 0;
     const int inside = focusRect().bottom() - 1;
     const int bottom = metrics.boundingRect(area, flags, caption).bottom() + below;
-    area.translate(0, -std::max(0, bottom - inside));
+    const int rise = std::min(below, std::max(0, bottom - inside));
+    area.translate(0, -rise);
     if (isDown() || isChecked()) {
-        // Pressed, the caption moves down only where the room allows it.
-        const int down = style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this);
-        area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
-                       std::min(down, std::max(0, inside - bottom)));
+        // Pressed, such an underline moves down only where the room allows it.
+        int down = style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this);
+        if (below > 0)
+            down = std::min(down, std::max(0, inside - (bottom - rise)));
+        area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this), down);
     }
     p.setFont(font);
     style()->drawItemText(&p, area, flags, option.palette, isEnabled(), caption,

@@ -2,8 +2,12 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QPointer>
+#include <QString>
 
 namespace novantara::forms {
+
+class FocusRingAround;
 
 // Shows a picture at its own size from the top-left corner inside its border, clipped.
 class PictureBox : public QFrame
@@ -18,12 +22,20 @@ public:
     QImage picture() const { return picture_; }
     // Grows or shrinks the box to hold its picture and its border.
     void fitToPicture();
+    // What a screen reader says the box shows, after its name ("4", "vuoto"). Read when a
+    // reader asks, never announced: a change of picture is no rename for readers to follow.
+    void setSpokenContent(const QString &content) { spokenContent_ = content; }
+    QString spokenContent() const { return spokenContent_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The focus ring goes around the box, made the first time the box takes the focus.
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     QImage picture_;
+    QPointer<FocusRingAround> ring_;
+    QString spokenContent_;
 };
 
 } // namespace novantara::forms

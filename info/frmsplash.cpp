@@ -62,6 +62,11 @@ FrmSplash::FrmSplash(QWidget *parent) : QFrame(parent), surface_(new QWidget(thi
         child->installEventFilter(this);
 
     Form_Load();
+    // Without a title bar the window has no caption for a screen reader to say.
+    setAccessibleName(QString::fromUtf8(kTitle));
+    const QString howTo = QStringLiteral("Premere un tasto per iniziare");
+    setAccessibleDescription(howTo);
+    forms::control<forms::FrameBox>(surface_, "Frame1")->setAccessibleDescription(howTo);
     forms::centre(this);
 }
 

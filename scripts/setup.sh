@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ make pkg-config qt6-base-dev libgl-dev libsodium-dev libjpeg62-turbo-dev
+  cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libgl-dev libsodium-dev libjpeg62-turbo-dev
   clang-format
   # Qt's own texts in Italian (qtbase_it.qm)
   qt6-translations-l10n

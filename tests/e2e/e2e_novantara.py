@@ -189,8 +189,12 @@ class ProgramCase(unittest.TestCase):
         self.start_program()
 
     def start_program(self, args=(), env=None):
+        """Starts the program afresh; env sets variables of its environment, or with None
+        removes them."""
         stop_group(self.proc)
-        env = dict(self.x.env, QT_QPA_PLATFORM="xcb", **(env or {}))
+        env = {name: value
+               for name, value in dict(self.x.env, QT_QPA_PLATFORM="xcb", **(env or {})).items()
+               if value is not None}
         cwd = self.folder or CWD or os.path.dirname(PROGRAM)
         self.proc = subprocess.Popen([PROGRAM, *args], cwd=cwd, env=env,
                                      stdout=self.log, stderr=subprocess.STDOUT,
@@ -397,12 +401,12 @@ class Steering(ProgramCase):
         self.x.key("space")
         # The caption and the size are the table's.
         draw = self.main_window(DRAW, DrawScreen)
+        # "Info" stays at the left end of the menu bar, once the window is painted.
+        wait_for("Info at the left end of the menu bar", lambda: len(set(
+            self.x.pixels(draw.win, (2, 2, 60, draw.menu - 4)))) > 1)
         # The background left of the show keeps the face colour, not the sheet's green.
         spot = draw.pixels((150, 4500, 150, 150))
         self.assertNotIn(0x00FF00, spot, "a style sheet from the command line was applied")
-        # "Info" stays at the left end of the menu bar.
-        left = self.x.pixels(draw.win, (2, 2, 60, draw.menu - 4))
-        self.assertGreater(len(set(left)), 1, "the menu bar has no item at its left end")
 
     def test_unusable_scale_factors_are_dropped(self):
         for value in ("-1", "0", "nan", "1e308", "0.4", "9", "abc", ""):
@@ -470,37 +474,41 @@ class Placement(ProgramCase):
     """Every window opens centred with its frame, or, larger than the screen, at its top-left
     corner, never above or left of it."""
 
-    def frame_placed(self, win):
-        """Waits until the window manager has framed win, and gives its frame."""
-        wait_for("the window's frame", lambda: self.x.frame_extents(win))
-        self.settle()
-        return self.x.frame(win)
-
-    def assert_placed(self, what, frame, scale):
-        """Centred to a logical pixel, or at the top-left corner where it does not fit."""
+    def misplaced(self, what, frame, scale):
+        """What is wrong with where the frame is: it must be centred to a logical pixel, or at
+        the top-left corner along a side where it does not fit; None if nothing."""
         x, y, w, h = frame
         sw, sh = self.x.screen_size()
         for start, length, room, axis in ((x, w, sw, "x"), (y, h, sh, "y")):
-            if length > room:
-                self.assertEqual(start, 0, f"{what}: frame {frame} on {sw}x{sh} ({axis})")
-            else:
-                self.assertLessEqual(abs(2 * start + length - room), 2 * max(1, scale),
-                                     f"{what}: frame {frame} not centred on {sw}x{sh} ({axis})")
+            if length > room and start != 0:
+                return f"{what}: frame {frame} on {sw}x{sh} not at the corner ({axis})"
+            if length <= room and abs(2 * start + length - room) > 2 * max(1, scale):
+                return f"{what}: frame {frame} not centred on {sw}x{sh} ({axis})"
+        return None
+
+    def assert_placed(self, what, win, scale):
+        """Waits for the window manager's frame and the program's placing of the window."""
+        wait_for(f"the {what}'s frame", lambda: self.x.frame_extents(win))
+        try:
+            wait_for(f"the {what} to be placed",
+                     lambda: not self.misplaced(what, self.x.frame(win), scale))
+        except AssertionError:
+            self.fail(self.misplaced(what, self.x.frame(win), scale))
 
     def check_every_window(self, scale=1):
         if scale != 1:
             self.start_program(env={"QT_SCALE_FACTOR": str(scale)})
         splash, _ = self.wait_splash(scale)
-        self.assert_placed("splash", self.x.frame(splash), scale)
+        self.assert_placed("splash", splash, scale)
         self.x.key("space")
         draw = self.wait_only(DRAW)
-        self.assert_placed("draw screen", self.frame_placed(draw), scale)
+        self.assert_placed("draw screen", draw, scale)
         # "Info", then Enter: the About window.
         self.x.key("F10")
         self.x.key("Return")
         about = wait_for("the About window",
                          lambda: (self.showing().get("About Novantara") or [None])[0])
-        self.assert_placed("About window", self.frame_placed(about), scale)
+        self.assert_placed("About window", about, scale)
 
     def test_centred_with_frame(self):
         self.check_every_window()
@@ -607,6 +615,70 @@ class OwnFolder(ProgramCase):
         for line in lines():
             self.assertRegex(line, r"^novantara: immagine immagini/[a-z]+\.jpg non leggibile "
                                    r"\(JPEG danneggiato\); cifra disegnata$")
+
+
+# A dark high-contrast colour scheme as KDE writes it: black windows, yellow text, a cyan
+# highlight. Qt's own KDE platform theme reads it.
+HIGH_CONTRAST_KDEGLOBALS = """\
+[Colors:Window]
+BackgroundNormal=0,0,0
+ForegroundNormal=255,255,0
+
+[Colors:View]
+BackgroundNormal=0,0,0
+ForegroundNormal=255,255,0
+
+[Colors:Button]
+BackgroundNormal=0,0,0
+ForegroundNormal=255,255,0
+
+[Colors:Selection]
+BackgroundNormal=0,255,255
+ForegroundNormal=0,0,0
+"""
+# What starts the program on a desktop with no theme of its own.
+NO_THEME = dict(QT_QPA_PLATFORMTHEME=None, KDE_SESSION_VERSION=None, KDE_FULL_SESSION=None,
+                XDG_CURRENT_DESKTOP=None, DESKTOP_SESSION=None)
+BLACK, YELLOW, WHITE = 0x000000, 0xFFFF00, 0xFFFFFF
+STANDARD_FACE = 0xD4D0C8
+WINDOW_SPOT = (300, 300, 60, 60)  # plain window background, left of the title band
+TITLE_BAND = (1920, 120, 6012, 492)  # "Novantara" on #FFFF80
+DRAW_BUTTON = (8520, 6840, 1212, 612)
+
+
+class DesktopTheme(ProgramCase):
+    """The desktop's colour theme reaches the program through Qt's platform theme: the system
+    colours are the theme's, and text on the layouts' own colours stays readable."""
+
+    def draw_screen(self, **env):
+        self.start_program(env=env)
+        self.wait_splash()
+        self.x.key("space")
+        draw = self.main_window(DRAW, DrawScreen)
+        wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw.win))
+        return draw
+
+    def test_high_contrast_theme(self):
+        config = self.x.env["XDG_CONFIG_HOME"]
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "kdeglobals"), "w") as f:
+            f.write(HIGH_CONTRAST_KDEGLOBALS)
+        draw = self.draw_screen(**dict(NO_THEME, QT_QPA_PLATFORMTHEME="kde",
+                                       KDE_SESSION_VERSION="5"))
+        self.assertEqual(set(draw.pixels(WINDOW_SPOT)), {BLACK}, "the window is not the theme's")
+        title = set(draw.pixels(TITLE_BAND))
+        self.assertIn(BLACK, title, "the title is not black on its yellow band")
+        self.assertNotIn(YELLOW, title, "the theme's yellow text on the yellow band")
+        # The caption is small, and its smoothed strokes come close to yellow without reaching it.
+        yellowish = [p for p in draw.pixels(DRAW_BUTTON, 6)
+                     if p >> 16 >= 0xC0 and (p >> 8) & 0xFF >= 0xC0 and p & 0xFF <= 0x40]
+        self.assertTrue(yellowish, "the button's caption is not in the theme's text colour")
+
+    def test_no_theme(self):
+        draw = self.draw_screen(**NO_THEME)
+        self.assertEqual(set(draw.pixels(WINDOW_SPOT)), {STANDARD_FACE},
+                         "the window is not the style's own face colour")
+        self.assertIn(BLACK, set(draw.pixels(TITLE_BAND)))
 
 
 def main():
