@@ -54,21 +54,10 @@ void setColour(QWidget *w, QPalette::ColorRole role, Colour c)
     w->setPalette(pal);
 }
 
-// The face of a control's text. Labels and buttons show only their tables' own texts, which
-// the faces cover; without fallback faces Qt skips searching for them, a search that costs
-// the first window milliseconds. Text boxes keep them for whatever an operator types.
-QFont controlFont(const Control &c)
-{
-    QFont f = font(c.font);
-    if (c.kind != Kind::TextBox)
-        f.setStyleStrategy(QFont::NoFontMerging);
-    return f;
-}
-
 QWidget *makeLabel(const Control &c, QWidget *parent)
 {
     auto *label = new FormLabel(QString::fromUtf8(c.text), parent);
-    label->setFont(controlFont(c));
+    label->setFont(font(c.font));
     label->setWordWrap(c.wrap);
     label->setAlignment(alignment(c.align) | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
@@ -105,7 +94,7 @@ QWidget *makeTextBox(const Control &c, QWidget *parent)
 QWidget *makeButton(const Control &c, QWidget *parent)
 {
     auto *button = new FormButton(QString::fromUtf8(c.text), parent);
-    button->setFont(controlFont(c));
+    button->setFont(font(c.font));
     if (c.kind == Kind::ColourButton)
         setColour(button, QPalette::Button, c.back);
     return button;

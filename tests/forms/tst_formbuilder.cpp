@@ -266,12 +266,8 @@ void TestFormBuilder::textBoxesShowTheirOwnLook()
     QCOMPARE(other->palette().color(QPalette::Inactive, QPalette::Highlight),
              app.color(QPalette::Inactive, QPalette::Highlight));
     QCOMPARE(other->font(), defaultFont());
-    // The button keeps the window's default face, whatever its surface gives the cells; it
-    // shows only its own caption, so it does without fallback faces, which a text box keeps.
-    QFont fixedText = defaultFont();
-    fixedText.setStyleStrategy(QFont::NoFontMerging);
-    QCOMPARE(control<QPushButton>(&surface, "Command1")->font(), fixedText);
-    QVERIFY(!(other->font().styleStrategy() & QFont::NoFontMerging));
+    // The button keeps the window's default face, whatever its surface gives the cells.
+    QCOMPARE(control<QPushButton>(&surface, "Command1")->font(), defaultFont());
 }
 
 void TestFormBuilder::missingFacesGetStandIns_data()
