@@ -10,10 +10,8 @@
 #include "forms/shape.h"
 #include "forms/textbox.h"
 
-#include <QFontMetricsF>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -251,25 +249,6 @@ void fitToText(QLabel *label)
     if (label->alignment() & Qt::AlignRight)
         after.moveRight(before.right());
     label->setGeometry(after);
-}
-
-void warmUp(std::span<const Control> table)
-{
-    // Text boxes are built empty; the digits they will show are shaped now.
-    for (const Control &c : table)
-        if (c.kind == Kind::TextBox)
-            QFontMetricsF(font(c.font)).horizontalAdvance(QStringLiteral("0123456789"));
-    // Built and painted once off screen, the controls bring in the code, and fill the font,
-    // style and glyph caches, that the window's own first build and paint will use.
-    QWidget scratch;
-    scratch.setAttribute(Qt::WA_DontShowOnScreen);
-    build(&scratch, table);
-    const QRect used = scratch.childrenRect();
-    if (used.isEmpty())
-        return;
-    scratch.resize(used.right() + 1, used.bottom() + 1);
-    QImage image(scratch.size(), QImage::Format_ARGB32_Premultiplied);
-    scratch.render(&image);
 }
 
 void centre(QWidget *window)
