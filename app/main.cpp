@@ -5,8 +5,9 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    novantara::app::BeforeApplication before(argc, argv);
+    QApplication app(before.argc(), before.argv());
     novantara::WindowSet windows;
-    novantara::app::startUp(app, windows);
+    novantara::app::startUp(app, windows, before);
     return QApplication::exec();
 }

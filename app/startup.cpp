@@ -4,6 +4,7 @@
 #include "app/windowset.h"
 #include "common/appinfo.h"
 #include "forms/accessibility.h"
+#include "forms/heldkeys.h"
 #include "forms/look.h"
 #include "info/frmsplash.h"
 #include "screens/draw/form1.h"
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdio>
 
 namespace novantara::app {
 
@@ -40,14 +42,60 @@ template <class Window> void buildAndPaintOnce()
     scratch.render(&image);
 }
 
+// Qt draws from half the size up; beyond eight times the windows outgrow any screen. A value
+// Qt cannot use (-1, 0, nan, 1e308) would crash the program or leave it without a window.
+constexpr double kSmallestScale = 0.5;
+constexpr double kLargestScale = 8;
+
+// The value as it can be printed on one line of a terminal.
+QByteArray printable(QByteArray value)
+{
+    constexpr qsizetype kLongest = 40;
+    if (value.size() > kLongest)
+        value = value.left(kLongest) + "...";
+    for (char &c : value)
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    return value;
+}
+
+// The layout's own scale: 1, or a QT_SCALE_FACTOR below 1 taken from Qt.
+double settleScaleFactor()
+{
+    constexpr const char *kName = "QT_SCALE_FACTOR";
+    if (!qEnvironmentVariableIsSet(kName))
+        return 1;
+    const QByteArray value = qgetenv(kName);
+    bool ok = false;
+    // Read as Qt reads it.
+    const double factor = value.toDouble(&ok);
+    if (ok && factor >= 1 && factor <= kLargestScale)
+        return 1;
+    qunsetenv(kName);
+    if (ok && factor >= kSmallestScale && factor < 1)
+        return factor;
+    std::fprintf(stderr, "novantara: %s=%s ignorato: serve un numero da 0.5 a 8\n", kName,
+                 printable(value).constData());
+    return 1;
+}
+
 } // namespace
 
-void startUp(QApplication &app, WindowSet &windows)
+BeforeApplication::BeforeApplication(int argc, char *argv[]) : layoutScale_(settleScaleFactor())
 {
+    argv_[0] = argc > 0 && argv[0] ? argv[0] : fallback_.data();
+}
+
+void startUp(QApplication &app, WindowSet &windows, const BeforeApplication &before)
+{
+    // Before the look and any window: both are made at this scale.
+    forms::setLayoutScale(before.layoutScale());
     QApplication::setApplicationName(QString::fromUtf8(kTitle));
     // The program's own end rule replaces Qt's last-window rule.
     QApplication::setQuitOnLastWindowClosed(false);
     forms::applyLook(app);
+    // A held key presses once, however busy the machine.
+    app.installEventFilter(new forms::HeldKeys(&app));
     translateQt(app);
     // The name and version that task bars match to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("novantara"));

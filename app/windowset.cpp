@@ -26,6 +26,8 @@ bool showing(const QWidget *w)
 // Shown, in front and active, as a window the operator asked for.
 void present(QWidget &window)
 {
+    // A minimised window comes back as it was before; a maximised one stays maximised.
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
     window.activateWindow();
@@ -144,8 +146,17 @@ void WindowSet::scheduleEndCheck()
 void WindowSet::checkEnd()
 {
     checkPending_ = false;
-    if (!ending_ && !anyShowing())
+    if (ending_)
+        return;
+    if (!anyShowing()) {
         endProgram();
+        return;
+    }
+    // Left alone minimised, the About window, which has no task-bar button, would keep an
+    // invisible program running: it comes back on screen instead.
+    if (about_ && about_->isMinimized() && !showing(form1_) && !showing(form2_) &&
+        !showing(form3_) && !showing(splash_))
+        present(*about_);
 }
 
 void WindowSet::switchTo(Screen target)

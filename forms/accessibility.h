@@ -1,27 +1,14 @@
 #pragma once
 
-// What screen readers hear beyond the controls' names: spoken notices, and silence from the
-// windows that are not showing.
-
-#include <QString>
-#include <QWidget>
+// What screen readers hear beyond the controls' names: text boxes that report their whole
+// text, picture boxes that say what they show, grids of cells read as tables (forms/celltable.h),
+// spoken notices (forms/announcer.h), and silence from the windows that are not showing.
 
 namespace novantara::forms {
 
-// An invisible child that screen readers announce as a notification each time it is given a
-// sentence. Nothing is drawn and it takes no clicks or focus.
-class Announcer : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit Announcer(QWidget *parent);
-
-    // Spoken only while the window is showing; a hidden window stays silent.
-    void announce(const QString &sentence);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-};
+// Gives the form layer's controls what they tell screen readers; the form builder calls it
+// before it makes a window's first control.
+void installAccessibleInterfaces();
 
 // Installs, once, a filter in front of the screen-reader bridge that drops what would be
 // spoken about controls of a window that is not showing: text, name, value and selection

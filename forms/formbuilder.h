@@ -51,7 +51,9 @@ void setFocusOrder(std::initializer_list<QWidget *> order);
 // A label sized to its one-line text keeps the edge that its alignment names.
 void fitToText(QLabel *label);
 
-// Centres a top-level window on the screen it will appear on.
+// Centres a top-level window with its frame on the screen it will appear on; one larger than
+// the screen's available area starts at its top-left corner. A frame that the window manager
+// adds later is taken into account once it is known.
 void centre(QWidget *window);
 
 } // namespace novantara::forms

@@ -4,15 +4,30 @@
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <algorithm>
 #include <cmath>
 
 namespace novantara::forms {
 
 FormButton::FormButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {}
 
+int FormButton::captionRoom(const QStyleOptionButton &option) const
+{
+    // A pixel clear of the dotted line on each side, with room for the pressed caption's shift.
+    const int shift = style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this);
+    return focusRect().width() - 2 - shift;
+}
+
 QRect FormButton::captionArea(const QStyleOptionButton &option) const
 {
-    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    // Lines wrap within the room the caption has, not within the whole face.
+    QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const int room = captionRoom(option);
+    if (room > 0 && room < area.width()) {
+        area.moveLeft(area.left() + (area.width() - room) / 2);
+        area.setWidth(room);
+    }
+    return area;
 }
 
 QRect FormButton::focusRect() const
@@ -29,10 +44,8 @@ QFont FormButton::captionFont() const
     QStyleOptionButton option;
     initStyleOption(&option);
     const QRect area = captionArea(option);
-    // A pixel clear of the dotted line on each side, with room for the pressed caption's shift.
     // Only the width: two-line captions fill the height as the layout drew them.
-    const int shift = style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this);
-    const int room = focusRect().width() - 2 - shift;
+    const int room = captionRoom(option);
     const int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
     const auto overflow = [&](const QFont &f) {
         return qreal(QFontMetrics(f).boundingRect(area, flags, text()).width()) / room;
@@ -67,12 +80,28 @@ void FormButton::paintEvent(QPaintEvent *)
     option.text.clear();
     p.drawControl(QStyle::CE_PushButton, option);
 
-    QRect area = captionArea(option);
-    if (isDown() || isChecked())
-        area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
-                       style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
     const int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
-    p.setFont(captionFont());
+    const QFont font = captionFont();
+    const QFontMetrics metrics(font);
+    QRect area = captionArea(option);
+    // An access key's underline may reach below the line (a bitmap face draws it two pixels
+    // thick): the caption rises so that the underline stays clear of the dotted line too.
+    const int below = caption.contains(QLatin1Char('&'))
+                          ? std::max(0, metrics.ascent() + metrics.underlinePos() +
+                                            metrics.lineWidth() - metrics.height())
+                          : 0;
+    const int inside = focusRect().bottom() - 1;
+    const int bottom = metrics.boundingRect(area, flags, caption).bottom() + below;
+    const int rise = std::min(below, std::max(0, bottom - inside));
+    area.translate(0, -rise);
+    if (isDown() || isChecked()) {
+        // Pressed, such an underline moves down only where the room allows it.
+        int down = style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this);
+        if (below > 0)
+            down = std::min(down, std::max(0, inside - (bottom - rise)));
+        area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this), down);
+    }
+    p.setFont(font);
     style()->drawItemText(&p, area, flags, option.palette, isEnabled(), caption,
                           QPalette::ButtonText);
 }

@@ -28,6 +28,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    int captionRoom(const QStyleOptionButton &option) const;
     QRect captionArea(const QStyleOptionButton &option) const;
 
     // Measured on first paint and kept while caption, font and size stay.

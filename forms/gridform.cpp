@@ -22,12 +22,15 @@ const Control *sharedCellLook(std::span<const Control> table)
 
 GridForm::GridForm(const char *caption, std::span<const Control> table,
                    std::initializer_list<Switch> switches,
-                   std::initializer_list<const char *> focusOrder, QWidget *parent)
+                   std::initializer_list<const char *> focusOrder, const char *tableName,
+                   CellTable::CellName cellName, QWidget *parent)
     : MainForm(caption, {kMainClientSize.width, kMainClientSize.height}, table, "Info", parent,
                sharedCellLook(table))
 {
     for (int n = 1; n <= kCells; ++n)
         cells_[static_cast<std::size_t>(n)] = control<QLineEdit>(kCellsName, n);
+    // Owned by the cells' parent.
+    new CellTable(QString::fromUtf8(tableName), std::span(cells_).subspan(1), cellName);
     for (const Switch &s : switches)
         switchOnClick(s.button, s.target);
 

@@ -5,6 +5,7 @@
 // and column (n - 1) % 10. The board and the sequence screen are this window with their own
 // tables, switches and focus order.
 
+#include "forms/celltable.h"
 #include "forms/mainform.h"
 
 #include <array>
@@ -20,10 +21,9 @@ inline constexpr const char *kCellsName = "Text1";
 
 struct CellGridLook
 {
-    int height;                 // twips
-    double points;              // "Wide Latin" size
-    int keepSelectionFrom;      // first cell that keeps its selection shown without focus
-    const char *accessibleName; // for screen readers, followed by the cell's number
+    int height;            // twips
+    double points;         // "Wide Latin" size
+    int keepSelectionFrom; // first cell that keeps its selection shown without focus
 };
 
 constexpr std::array<Control, kCells> cellGrid(CellGridLook look)
@@ -43,7 +43,6 @@ constexpr std::array<Control, kCells> cellGrid(CellGridLook look)
             .align = Align::Centre,
             .index = n,
             .keepSelection = n >= look.keepSelectionFrom,
-            .accessibleName = look.accessibleName,
         };
     }
     return cells;
@@ -61,10 +60,11 @@ class GridForm : public MainForm
     Q_OBJECT
 public:
     // `focusOrder` names the controls in their keyboard order, kCellsName standing for the
-    // ninety cells; the first of them has the focus.
+    // ninety cells; the first of them has the focus. Screen readers read the cells as a table
+    // called `tableName`, each cell saying what `cellName` makes of it.
     GridForm(const char *caption, std::span<const Control> table,
              std::initializer_list<Switch> switches, std::initializer_list<const char *> focusOrder,
-             QWidget *parent);
+             const char *tableName, CellTable::CellName cellName, QWidget *parent);
 
     void setCell(int n, const QString &text);
     QString cell(int n) const;

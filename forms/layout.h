@@ -15,13 +15,24 @@ constexpr int toPixels(int twips)
     return (twips >= 0 ? twips + kTwipsPerPixel / 2 : twips - kTwipsPerPixel / 2) / kTwipsPerPixel;
 }
 
+// The scale the program draws itself at below Qt's own. Qt paints widgets at pixel ratios of 1
+// and more only, so a window scaled below 1 has its layout, fonts, borders and pictures made
+// smaller here instead. 1 unless setLayoutScale() gave another.
+double layoutScale();
+void setLayoutScale(double scale);
+
+// A border or line width in pixels at the layout's scale; never thinner than one pixel.
+int scaledWidth(int pixels);
+
 struct Twips
 {
     int x = 0;
     int y = 0;
 };
 
-// Edges are rounded, not sizes, so boxes that meet in twips meet in pixels too.
+// Edges are rounded, not sizes, so boxes that meet in twips meet in pixels too. At the
+// layout's scale.
+QPoint toPixels(Twips at);
 QRect toPixels(Twips at, Twips size);
 
 enum class Kind {

@@ -1,6 +1,7 @@
 #include "forms/look.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QPalette>
@@ -36,6 +37,29 @@ constexpr Substitute kSubstitutes[] = {
 };
 
 constexpr Font kDefaultFont{"MS Sans Serif", 8.0, false};
+
+// Debian's fonts-wine ships a face named "MS Sans Serif" with the metrics of the layouts' own,
+// outside fontconfig's folders. It holds bitmaps of the regular weight only, drawn at one
+// size: Qt cannot thicken them, nor draw them at any other pixel ratio than 1.
+constexpr const char *kBitmapFaceFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+constexpr const char *kBitmapFace = "MS Sans Serif";
+
+// Whether applyLook loaded that face; bold text in it is then drawn by its stand-in.
+bool &bitmapFaceLoaded()
+{
+    static bool loaded = false;
+    return loaded;
+}
+
+void loadBitmapFace(const QApplication &app)
+{
+    if (app.devicePixelRatio() != 1 || layoutScale() != 1 ||
+        !QFile::exists(QString::fromUtf8(kBitmapFaceFile)))
+        return;
+    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kBitmapFaceFile));
+    bitmapFaceLoaded() = id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(
+                                        QString::fromUtf8(kBitmapFace));
+}
 
 constexpr bool keepsLook(const Substitute &s)
 {
@@ -100,6 +124,7 @@ void applyLook(QApplication &app)
         if (keepsLook(s))
             QFont::insertSubstitution(face, QString::fromUtf8(s.family));
     }
+    loadBitmapFace(app);
     app.setFont(defaultFont());
 }
 
@@ -138,6 +163,8 @@ QFont font(const Font &f)
     result.setFamily(QString::fromUtf8(named.face));
     for (const Substitute &s : kSubstitutes) {
         if (std::strcmp(s.face, named.face) == 0) {
+            if (named.bold && bitmapFaceLoaded() && std::strcmp(s.face, kBitmapFace) == 0)
+                result.setFamily(QString::fromUtf8(s.family));
             if (standsIn(s)) {
                 result.setStretch(s.stretch);
                 result.setWeight(s.weight);
@@ -145,7 +172,7 @@ QFont font(const Font &f)
             break;
         }
     }
-    result.setPointSizeF(f.face && f.points > 0 ? f.points : kDefaultFont.points);
+    result.setPointSizeF((f.face && f.points > 0 ? f.points : kDefaultFont.points) * layoutScale());
     if (named.bold)
         result.setWeight(QFont::Bold);
     return result;

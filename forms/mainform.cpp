@@ -3,6 +3,8 @@
 #include "forms/look.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
@@ -16,8 +18,11 @@ MainForm::MainForm(const char *caption, Twips clientSize, std::span<const Contro
 {
     setWindowTitle(QString::fromUtf8(caption));
     info_->setObjectName(QString::fromUtf8(menuName));
-    // F10 opens the menu bar's one item, as it opens the menus on other desktops.
-    info_->setShortcut(QKeySequence(Qt::Key_F10));
+    auto *menuKey = new QAction(this);
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    menuKey->setAutoRepeat(false);
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, &MainForm::menuKey);
     surface_->setObjectName(QStringLiteral("surface"));
     surface_->setAutoFillBackground(true);
     QPalette pal = surface_->palette();
@@ -37,6 +42,18 @@ MainForm::MainForm(const char *caption, Twips clientSize, std::span<const Contro
         resize(width(), height() + client.height() - surface_->height());
     }
     centre(this);
+}
+
+void MainForm::menuKey()
+{
+    // Qt's menu bar enters and leaves its menu mode on Alt alone: it watches for the override
+    // that announces the press, then for the release. A key event reports the modifiers as
+    // they are after it, so the press is made without Alt and the release with it.
+    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    press.ignore();
+    QCoreApplication::sendEvent(this, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(this, &release);
 }
 
 void MainForm::switchOnClick(const char *button, Screen target)

@@ -36,6 +36,10 @@ protected:
     void switchOnClick(const char *button, Screen target);
 
 private:
+    // F10 does what Alt alone does: the menu bar's menu mode, with "Info" highlighted; Enter
+    // runs it and Esc leaves.
+    void menuKey();
+
     QWidget *surface_;
     QAction *info_;
 };

@@ -1,5 +1,7 @@
 #include "forms/picturebox.h"
 
+#include "forms/layout.h"
+
 #include <QPainter>
 
 namespace novantara::forms {
@@ -25,7 +27,7 @@ void PictureBox::clear()
 void PictureBox::fitToPicture()
 {
     const int border = frameWidth() * 2;
-    const QSize logical = picture_.deviceIndependentSize().toSize();
+    const QSize logical = (picture_.deviceIndependentSize() * layoutScale()).toSize();
     resize(logical.width() + border, logical.height() + border);
 }
 
@@ -41,6 +43,12 @@ void PictureBox::paintEvent(QPaintEvent *event)
     // thinned out pixel by pixel.
     if (!qFuzzyCompare(picture_.devicePixelRatio(), devicePixelRatioF()))
         p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (const double scale = layoutScale(); scale != 1) {
+        // Drawn at the layout's scale, which Qt's pixel ratio does not carry.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(inside.topLeft(), picture_.deviceIndependentSize() * scale), picture_);
+        return;
+    }
     p.drawImage(inside.topLeft(), picture_);
 }
 

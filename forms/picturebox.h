@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QString>
 
 namespace novantara::forms {
 
@@ -18,12 +19,17 @@ public:
     QImage picture() const { return picture_; }
     // Grows or shrinks the box to hold its picture and its border.
     void fitToPicture();
+    // What a screen reader says the box shows, after its name ("4", "vuoto"). Read when a
+    // reader asks, never announced: a change of picture is no rename for readers to follow.
+    void setSpokenContent(const QString &content) { spokenContent_ = content; }
+    QString spokenContent() const { return spokenContent_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QImage picture_;
+    QString spokenContent_;
 };
 
 } // namespace novantara::forms

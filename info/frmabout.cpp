@@ -50,6 +50,8 @@ FrmAbout::FrmAbout(std::unique_ptr<info::SysInfoPlatform> platform, QWidget *par
     forms::build(this, kControls);
 
     auto *picIcon = forms::control<forms::PictureBox>(this, "picIcon");
+    // A Tab stop: a screen reader must have something to say for it.
+    picIcon->setAccessibleName(QStringLiteral("Logo di ") + QString::fromUtf8(kTitle));
     picIcon->setPicture(logoPicture(picIcon->devicePixelRatioF()));
     picIcon->fitToPicture();
     auto *cmdOK = forms::control<QPushButton>(this, "cmdOK");
@@ -74,6 +76,11 @@ void FrmAbout::Form_Load()
     forms::control<QLabel>(this, "lblVersion")
         ->setText(QStringLiteral("Version ") + QString::fromUtf8(kVersion));
     forms::control<QLabel>(this, "lblTitle")->setText(title);
+    // Screen readers skip labels this short when the window opens: the version goes with the
+    // window's name, which is always read, and its description.
+    const QString version = QStringLiteral("Version ") + QString::fromUtf8(kVersion);
+    setAccessibleName(windowTitle() + QStringLiteral(", ") + version);
+    setAccessibleDescription(title + QStringLiteral(", ") + version);
 }
 
 void FrmAbout::cmdOK_Click()

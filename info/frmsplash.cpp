@@ -62,6 +62,11 @@ FrmSplash::FrmSplash(QWidget *parent) : QFrame(parent), surface_(new QWidget(thi
         child->installEventFilter(this);
 
     Form_Load();
+    // Without a title bar the window has no caption for a screen reader to say.
+    setAccessibleName(QString::fromUtf8(kTitle));
+    const QString howTo = QStringLiteral("Premere un tasto per iniziare");
+    setAccessibleDescription(howTo);
+    forms::control<forms::FrameBox>(surface_, "Frame1")->setAccessibleDescription(howTo);
     forms::centre(this);
 }
 
@@ -105,8 +110,11 @@ bool FrmSplash::eventFilter(QObject *watched, QEvent *event)
 
 void FrmSplash::keyPressEvent(QKeyEvent *event)
 {
-    // Only keys that type a character: Shift alone, arrows and function keys type nothing.
-    if (event->text().isEmpty()) {
+    // Only keys that type a character on the design's platform: Shift alone, arrows, function
+    // keys and Delete type nothing there, and Alt with a letter is a menu key, not a character.
+    // Esc, Enter, Tab and Backspace do type one.
+    if (event->text().isEmpty() || event->key() == Qt::Key_Delete ||
+        (event->modifiers() & Qt::AltModifier)) {
         event->ignore();
         return;
     }

@@ -11,12 +11,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/release.cmake)
 set(pkg_src ${CMAKE_CURRENT_LIST_DIR})
 set(pkg_out ${CMAKE_BINARY_DIR}/packaging)
 
-# The launcher finds the program's and the pictures' folders relative to itself, so any
-# --prefix works.
+# The launcher finds the program relative to itself, so any --prefix works.
 file(RELATIVE_PATH NOVANTARA_LAUNCHER_TO_PROGRAM
      /${NOVANTARA_INSTALL_BINDIR} /${NOVANTARA_INSTALL_DIR})
-file(RELATIVE_PATH NOVANTARA_LAUNCHER_TO_DATA
-     /${NOVANTARA_INSTALL_BINDIR} /${NOVANTARA_DATA_INSTALL_DIR})
 # Kept out of NOVANTARA_PROGRAM_DIR: the built program itself is called novantara there.
 configure_file(${pkg_src}/novantara.sh.in ${pkg_out}/novantara @ONLY)
 install(PROGRAMS ${pkg_out}/novantara DESTINATION ${NOVANTARA_INSTALL_BINDIR})
@@ -97,7 +94,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${NOVANTARA_HOMEPAGE})
 # JPEG and ICO image plugins. The fonts stand in for the faces the windows are drawn with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation2 | fonts-liberation")
-# Qt's own texts (standard buttons, the context menus of the read-outs) in Italian.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# Qt's own texts (standard buttons, the context menus of the read-outs) in Italian, and the
+# "MS Sans Serif" of fonts-wine, in which the captions fit their buttons as the layouts drew them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-wine")
 
 include(CPack)

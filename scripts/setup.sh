@@ -8,8 +8,8 @@ packages=(
   clang-format
   # Qt's own texts in Italian (qtbase_it.qm)
   qt6-translations-l10n
-  # fonts standing in for the named faces
-  fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-liberation2
+  # fonts standing in for the named faces; fonts-wine's "MS Sans Serif" is the layouts' own
+  fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-liberation2 fonts-wine
   # headless GUI and end-to-end runs
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3 python3-xlib
   # the screen-reader run: accessibility bus, Orca and its tree from Python

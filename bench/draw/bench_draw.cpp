@@ -1,14 +1,18 @@
 // Times the draw command's handler, from the click to the last widget update (windows hidden,
 // so nothing is painted), against the bare cost of reading and decoding the same two JPEG
 // files in the same run; the new-game command on a full game; and the same draw with a
-// hostile file in place of a digit picture, one row per kind of file.
+// hostile or costly file in place of a digit picture, one row per kind of file: those marked
+// "shown" are the dearest files the reader still shows, each at a bound of its decoder; the 2x
+// rows load as a draw on a screen of ratio 2 does, picture and variant.
 //
 // Run from the program's folder (it reads immagini/): QT_QPA_PLATFORM=offscreen bench_draw
 
 #include "forms/look.h"
+#include "forms/picturebox.h"
 #include "screens/board/form2.h"
 #include "screens/draw/digitpictures.h"
 #include "screens/draw/form1.h"
+#include "screens/draw/jpegdecoder.h"
 #include "screens/sequence/form3.h"
 #include "support/hostilejpeg.h"
 #include "support/scripted.h"
@@ -17,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -57,10 +62,37 @@ void countWarnings(QtMsgType type, const QMessageLogContext &, const QString &)
         ++warnings;
 }
 
+// The tallest picture `make` draws (up to `tallest` rows) whose file stays within `bytes`.
+QByteArray largestWithin(qint64 bytes, const std::function<QByteArray(int rows)> &make,
+                         int tallest = 8192)
+{
+    int low = 8, high = tallest;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (make(mid).size() <= bytes)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return make(low);
+}
+
+// The densest grain for which a `width` x `height` photo stays within `bytes`.
+double largestGrain(qint64 bytes, int width, int height)
+{
+    double low = 0, high = 1;
+    for (int i = 0; i < 12; ++i) {
+        const double mid = (low + high) / 2;
+        (novantara::testing::photo(width, height, mid).size() <= bytes ? low : high) = mid;
+    }
+    return low;
+}
+
 struct Hostile
 {
     const char *name;
     std::function<bool(const QString &path)> make; // puts the file at `path`
+    QByteArray variant = {};                       // uno@2x.jpg, read on a screen of ratio 2
 };
 
 bool writeFile(const QString &path, const QByteArray &data)
@@ -78,37 +110,78 @@ void hostileRows(novantara::Form1 &form, ScriptedGeneratore *generator, double n
         QFile file(DigitPictures::relativePath(7));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
+    using novantara::testing::bytes;
     using novantara::testing::claimingSize;
     using novantara::testing::manyScans;
+    using novantara::testing::padded;
+    using novantara::testing::photo;
+    using novantara::testing::progressive;
+    using novantara::testing::stamped;
+    using novantara::testing::withOrientation;
+    namespace limits = novantara::jpegdecoder;
+    const auto put = [](QByteArray data) {
+        return [data = std::move(data)](const QString &p) { return writeFile(p, data); };
+    };
+    // A phone photo turned sideways: the part shown is at the bottom of the stored frame, so
+    // every row down to it is read.
+    const QByteArray turnedAtBound = withOrientation(
+        largestWithin(limits::kMaxSequentialBytes, [](int h) { return photo(2000, h & ~1, 1.0); }),
+        6);
+    const QSize turnedSize = QImage::fromData(turnedAtBound).size();
+    const QByteArray pictureOfVariant = withOrientation(
+        photo(1000, turnedSize.height() / 2,
+              largestGrain(DigitPictures::kMaxVariantOf, 1000, turnedSize.height() / 2)),
+        6);
+    const QByteArray emptyComment = bytes({char(0xFF), char(0xFE), 0, 2});
+    const qsizetype full = DigitPictures::kMaxBytes;
     const std::vector<Hostile> kinds = {
         {"FIFO with no writer",
          [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; }},
         {"character device (/dev/zero)",
          [](const QString &p) { return QFile::link(QStringLiteral("/dev/zero"), p); }},
         {"directory", [](const QString &p) { return QDir().mkpath(p); }},
-        {"too large (1 MiB + 1)",
+        {"too large (16 MiB + 1)",
          [&good](const QString &p) {
              QFile file(p);
              return writeFile(p, good) && file.resize(DigitPictures::kMaxBytes + 1);
          }},
-        {"truncated, end marker appended",
-         [&good](const QString &p) {
-             return writeFile(p, good.left(good.size() / 2) + "\xFF\xD9");
-         }},
-        {"header claims 4096 x 4096",
-         [&good](const QString &p) { return writeFile(p, claimingSize(good, 4096, 4096)); }},
-        {"4096 x 4096 progressive, 5000 scans",
-         [](const QString &p) { return writeFile(p, manyScans(4096, 4096, 5000)); }},
-        {"1024 x 1024 progressive, 5000 scans",
-         [](const QString &p) { return writeFile(p, manyScans(1024, 1024, 5000)); }},
+        {"truncated, end marker appended", put(good.left(good.size() / 2) + "\xFF\xD9")},
+        {"header claims 4096 x 4096", put(claimingSize(good, 4096, 4096))},
+        {"header claims 8193 x 8193", put(claimingSize(good, 8193, 8193))},
+        {"4096 x 4096 progressive, 5000 scans", put(manyScans(4096, 4096, 5000))},
+        {"1024 x 1024 progressive, 5000 scans", put(manyScans(1024, 1024, 5000))},
         {"1024 x 1024 progressive, 32 scans (shown)",
-         [](const QString &p) {
-             return writeFile(p, manyScans(1024, 1024, DigitPictures::kMaxScans));
-         }},
+         put(manyScans(1024, 1024, limits::kMaxScans))},
+        {"8192 x 8192 progressive (every coefficient kept)", put(progressive(8192, 8192, true))},
+        {"progressive 1000 x 1000 photo, dense", put(photo(1000, 1000, 1.0, true))},
+        {"progressive photo at the byte bound (shown)",
+         put(largestWithin(limits::kMaxProgressiveBytes,
+                           [](int h) { return photo(1000, h, 0.35, true); }))},
+        {"8192 x 600 photo of 5.5 MiB (shown)", put(photo(8192, 600, 1.0))},
+        {"8192 x 8192 photo of 16 MiB, upright (shown)",
+         put(largestWithin(
+             DigitPictures::kMaxBytes, [](int h) { return photo(8192, h, 0.16); }, 8192))},
+        {"16 MiB photo turned (EXIF 6): all of it read",
+         put(withOrientation(
+             largestWithin(DigitPictures::kMaxBytes, [](int h) { return photo(4000, h, 1.0); }),
+             6))},
+        {"photo turned (EXIF 6) at the read bound (shown)", put(turnedAtBound)},
+        {"16 MiB of empty comments in the header", put(padded(good, 0xDB, emptyComment, full))},
+        {"16 MiB of parameterless markers in the header",
+         put(padded(good, 0xDB, bytes({char(0xFF), char(0x01)}), full))},
+        {"16 MiB of stray bytes before a table", put(padded(good, 0xDB, "*", full))},
+        {"16 MiB of empty comments before the end", put(padded(good, 0xD9, emptyComment, full))},
+        {"16 MiB of stray bytes before the end", put(padded(good, 0xD9, "*", full))},
+        {"progressive, 16 MiB of empty comments between scans",
+         put(padded(progressive(165, 251), 0xDA, emptyComment, full, true))},
+        {"2x: variant at the read bound, its picture 256 KiB", put(pictureOfVariant),
+         stamped(turnedAtBound, pictureOfVariant)},
+        {"2x: the same variant, made from another picture", put(pictureOfVariant), turnedAtBound},
     };
 
     auto *estrai = form.control<QPushButton>("Command1");
     auto *nuova = form.control<QPushButton>("Command4");
+    const QSize box = form.control<novantara::forms::PictureBox>("Picture1")->contentsRect().size();
     const QString home = QDir::currentPath();
     std::printf("\nhostile uno.jpg, a draw of 11 (two loads), median over %d draws:\n", kRounds);
     for (const Hostile &kind : kinds) {
@@ -119,27 +192,44 @@ void hostileRows(novantara::Form1 &form, ScriptedGeneratore *generator, double n
                         work.filePath(DigitPictures::relativePath(digit)));
         const QString uno = work.filePath(DigitPictures::relativePath(1));
         QFile::remove(uno);
-        if (!kind.make(uno)) {
-            std::printf("  %-44s could not be made\n", kind.name);
+        const QString variant = work.filePath(DigitPictures::relativePath(1, 2));
+        QFile::remove(variant);
+        if (!kind.make(uno) || (!kind.variant.isEmpty() && !writeFile(variant, kind.variant))) {
+            std::printf("  %-50s could not be made\n", kind.name);
             continue;
         }
         QDir::setCurrent(work.path());
         std::vector<double> times;
+        bool shownAt2x = false;
         warnings = 0;
         const QtMessageHandler previous = qInstallMessageHandler(countWarnings);
         QElapsedTimer timer;
+        // The hidden form's screen has a ratio of 1; a 2x row loads as a draw there would.
+        const novantara::DigitPictures pictures(box, work.path());
         for (int round = 0; round < kRounds; ++round) {
             nuova->click();
             generator->push(11);
             timer.start();
-            estrai->click();
+            if (kind.variant.isEmpty()) {
+                estrai->click();
+            } else {
+                const QImage tens = pictures.load(1, 2);
+                const QImage units = pictures.load(1, 2);
+                shownAt2x = tens.devicePixelRatio() == 2 && units.devicePixelRatio() == 2;
+            }
             times.push_back(timer.nsecsElapsed() / 1e3);
         }
         qInstallMessageHandler(previous);
         QDir::setCurrent(home);
         const double t = median(times);
-        std::printf("  %-44s median %9.1f us, %.2f x a normal draw, %.0f warnings per draw\n",
-                    kind.name, t, t / normal, double(warnings) / kRounds);
+        std::printf("  %-50s %6.2f MiB  median %9.1f us, %7.2f x a normal draw, %.0f warnings "
+                    "per draw\n",
+                    kind.name, double(QFileInfo(uno).size()) / (1024 * 1024), t, t / normal,
+                    double(warnings) / kRounds);
+        if (!kind.variant.isEmpty())
+            std::printf("  %-50s %6.2f MiB  the variant %s\n", "",
+                        double(kind.variant.size()) / (1024 * 1024),
+                        shownAt2x ? "shown" : "not shown");
     }
 }
 

@@ -19,20 +19,25 @@ constexpr std::array<forms::Control, 5> kControls = {{
 }};
 // clang-format on
 
-constexpr auto kTable =
-    forms::join(kControls, forms::cellGrid({.height = 612,
-                                            .points = 16.2,
-                                            .keepSelectionFrom = forms::kCells + 1,
-                                            .accessibleName = "Tabellone, numero"}));
+constexpr auto kTable = forms::join(
+    kControls,
+    forms::cellGrid({.height = 612, .points = 16.2, .keepSelectionFrom = forms::kCells + 1}));
 
 static_assert(forms::isWellFormed(kTable));
+
+// A cell says its number and whether it has come out, whatever it holds.
+QString cellName(int n, const QString &text)
+{
+    const QString number = QString::number(n);
+    return number + (text == number ? QStringLiteral(", uscito") : QStringLiteral(", non uscito"));
+}
 
 } // namespace
 
 Form2::Form2(QWidget *parent)
     : GridForm("Novantara 2003 by Rimaz - Tabellone Numeri Estratti", kTable,
                {{"Command2", Screen::Draw}, {"Command3", Screen::Sequence}},
-               {"Command2", forms::kCellsName, "Command3"}, parent)
+               {"Command2", forms::kCellsName, "Command3"}, "Tabellone", &cellName, parent)
 {}
 
 } // namespace novantara

@@ -1,13 +1,15 @@
 #pragma once
 
 // Reads the ten digit pictures from disk on every request; nothing is kept between draws.
-// A picture that cannot be read is looked for with the program's own, and failing that the
-// digit is drawn in large type, so a damaged install never stops a game.
+// Where the working directory has `immagini`, only that folder is read; otherwise the pictures
+// installed with the program are. A picture that cannot be shown is replaced by the digit drawn
+// in large type, with one line on the standard error naming the file and why, every time, so a
+// damaged folder never stops a game and never hides behind another picture.
 //
-// The folder is anyone's to change, so a file costs a draw a bounded, small amount of work or
-// is refused: only regular files are opened for reading, never with a wait; the bytes, the
-// size in the header and the scans are capped; and a picture with any damage is refused whole
-// rather than shown in part.
+// A high-density variant (zero@2x.jpg) stands in for its picture only when it says, in a JPEG
+// comment, the SHA-256 of the picture file as it is now, and measures the scale's multiple of
+// it: a picture replaced or edited after its variant was made is shown itself, never the stale
+// variant.
 
 #include <QImage>
 #include <QSize>
@@ -18,15 +20,16 @@ namespace novantara {
 class DigitPictures
 {
 public:
-    // `size` is the inside of the picture box, the size of a drawn stand-in; `besideProgram`
-    // is the second place to look, the program's pictures folder unless given.
+    // `size` is the inside of the picture box, the part of a picture that is decoded and the
+    // size of a drawn stand-in; `besideProgram` is the folder that holds the program's own
+    // `immagini`, found from the program's path unless given.
     explicit DigitPictures(QSize size, QString besideProgram = {});
 
-    // The pictures are 165 x 251 and their high-density variants up to three times that.
-    static constexpr qint64 kMaxBytes = 1024 * 1024;
-    static constexpr int kMaxSide = 1024;
-    // Progressive encoders write about ten scans; each scan costs a pass over the whole frame.
-    static constexpr int kMaxScans = 32;
+    // Photos are shown, clipped by the box; the decoder bounds the work whatever the file.
+    static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+    // Variants are looked for beside pictures up to this size, whose hashing stays cheap; the
+    // shipped pictures are some 20 KiB.
+    static constexpr qint64 kMaxVariantOf = 256 * 1024;
 
     static QString relativePath(int digit); // "immagini/zero.jpg" …
     // The variant drawn at `scale` times the size, Qt's way: "immagini/zero@2x.jpg"; the
@@ -35,14 +38,19 @@ public:
     static constexpr int kMaxScale = 3;
     // The variant that best fits a device pixel ratio: the smallest at least as fine.
     static int scaleFor(qreal devicePixelRatio);
+    // What a variant's comment holds for the picture `bytes`: their SHA-256, in hex.
+    static QByteArray variantStamp(const QByteArray &picture);
 
-    // The picture for a screen of that device pixel ratio, shown at the 1x picture's logical
-    // size whichever variant it is; a missing or broken variant falls back to the 1x file.
+    // The folder whose `immagini` is read now: empty for the working directory.
+    QString folder() const;
+
+    // The picture for a screen of that device pixel ratio, shown at the picture's logical
+    // size whichever file it comes from.
     QImage load(int digit, qreal devicePixelRatio = 1) const;
 
-    // One file, checked and decoded; a null image and the reason, in Italian, when it cannot
-    // be used.
-    static QImage read(const QString &path, QString *reason = nullptr);
+    // One file, checked and decoded: the top-left `clip` of it as it is shown (EXIF orientation
+    // applied); a null image and the reason, in Italian, when it cannot be used.
+    static QImage read(const QString &path, QString *reason = nullptr, QSize clip = {1024, 1024});
     QImage drawn(int digit, qreal devicePixelRatio = 1) const;
 
 private:

@@ -1,12 +1,14 @@
 #include "screens/draw/form1.h"
 
 #include "common/appinfo.h"
-#include "forms/accessibility.h"
+#include "forms/announcer.h"
+#include "forms/layout.h"
 #include "forms/picturebox.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 
 namespace novantara {
 
@@ -63,11 +65,19 @@ QString testo(int n)
     return QString::number(n);
 }
 
-// The box's name with what it shows, for screen readers: "Decine, 4", "Unità, vuoto".
-void nomina(forms::PictureBox *box, const char *nome, int cifra)
+// What the box shows, after its name: "Decine, 4", "Unità, vuoto".
+void nomina(forms::PictureBox *box, int cifra)
 {
-    box->setAccessibleName(QString::fromUtf8(nome) + QStringLiteral(", ") +
-                           (cifra < 0 ? QStringLiteral("vuoto") : testo(cifra)));
+    box->setSpokenContent(cifra < 0 ? QStringLiteral("vuoto") : testo(cifra));
+}
+
+// The inside of a picture box in the pictures' own pixels, the part of them that is decoded:
+// below a scale of 1 the box draws them smaller.
+QSize pictureArea(const forms::PictureBox *box)
+{
+    const double scale = forms::layoutScale();
+    const QSize inside = box->contentsRect().size();
+    return {int(std::ceil(inside.width() / scale)), int(std::ceil(inside.height() / scale))};
 }
 
 } // namespace
@@ -80,11 +90,11 @@ Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)
       partita_(std::move(partita)), text1_(control<QLineEdit>("Text1")),
       text2_(control<QLineEdit>("Text2")), text3_(control<QLineEdit>("Text3")),
       picture1_(control<forms::PictureBox>("Picture1")),
-      picture2_(control<forms::PictureBox>("Picture2")),
-      pictures_(picture1_->contentsRect().size()), announcer_(new forms::Announcer(surface()))
+      picture2_(control<forms::PictureBox>("Picture2")), pictures_(pictureArea(picture1_)),
+      announcer_(new forms::Announcer(surface()))
 {
-    nomina(picture1_, kDecine, -1);
-    nomina(picture2_, kUnita, -1);
+    nomina(picture1_, -1);
+    nomina(picture2_, -1);
     auto *command1 = control<QPushButton>("Command1");
     auto *command2 = control<QPushButton>("Command2");
     auto *command3 = control<QPushButton>("Command3");
@@ -104,8 +114,11 @@ Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)
 
 void Form1::Command1_Click()
 {
-    if (partita_->piena())
+    // Nothing changes on the screen; only a screen reader is told why.
+    if (partita_->piena()) {
+        announcer_->announce(QStringLiteral("Tutti i 90 numeri sono usciti"));
         return;
+    }
     partita_->estrai();
     const int numero = partita_->numero();
     text1_->setText(testo(partita_->usciti(numero)));
@@ -113,8 +126,11 @@ void Form1::Command1_Click()
     emit boardCell(numero, testo(partita_->usciti(numero)));
     immagini();
     sequenza_estratti();
-    announcer_->announce(
-        QStringLiteral("Estratto il %1, totale %2").arg(testo(numero), testo(partita_->totale())));
+    QString notice =
+        QStringLiteral("Estratto il %1, totale %2").arg(testo(numero), testo(partita_->totale()));
+    if (partita_->piena())
+        notice += QStringLiteral(": tutti i numeri sono usciti");
+    announcer_->announce(notice);
 }
 
 void Form1::sequenza_estratti()
@@ -135,9 +151,9 @@ void Form1::immagini()
         picture1_->clear();
     else
         picture1_->setPicture(pictures_.load(decine, picture1_->devicePixelRatioF()));
-    nomina(picture1_, kDecine, decine == 0 ? -1 : decine);
+    nomina(picture1_, decine == 0 ? -1 : decine);
     picture2_->setPicture(pictures_.load(unita, picture2_->devicePixelRatioF()));
-    nomina(picture2_, kUnita, unita);
+    nomina(picture2_, unita);
 }
 
 void Form1::Command4_Click()
@@ -148,8 +164,8 @@ void Form1::Command4_Click()
     text3_->setText(QString());
     picture1_->clear();
     picture2_->clear();
-    nomina(picture1_, kDecine, -1);
-    nomina(picture2_, kUnita, -1);
+    nomina(picture1_, -1);
+    nomina(picture2_, -1);
     for (int i = 1; i <= 90; ++i) {
         emit boardCell(i, QString());
         emit sequenceCell(i, QString());

@@ -20,19 +20,24 @@ constexpr std::array<forms::Control, 5> kControls = {{
 // clang-format on
 
 constexpr auto kTable =
-    forms::join(kControls, forms::cellGrid({.height = 492,
-                                            .points = 15,
-                                            .keepSelectionFrom = 2,
-                                            .accessibleName = "Sequenza, estrazione"}));
+    forms::join(kControls, forms::cellGrid({.height = 492, .points = 15, .keepSelectionFrom = 2}));
 
 static_assert(forms::isWellFormed(kTable));
+
+// A cell says which draw it records and the number it holds.
+QString cellName(int k, const QString &text)
+{
+    const QString draw = QStringLiteral("estrazione ") + QString::number(k);
+    return text.trimmed().isEmpty() ? draw + QStringLiteral(", vuota")
+                                    : draw + QStringLiteral(": ") + text;
+}
 
 } // namespace
 
 Form3::Form3(QWidget *parent)
     : GridForm("Novantara 2003 by Rimaz - Sequenza Numeri Estratti", kTable,
                {{"Command1", Screen::Draw}, {"Command2", Screen::Board}},
-               {"Command2", "Command1", forms::kCellsName}, parent)
+               {"Command2", "Command1", forms::kCellsName}, "Sequenza", &cellName, parent)
 {}
 
 } // namespace novantara

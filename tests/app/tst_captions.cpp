@@ -6,6 +6,8 @@
 #include "screens/sequence/form3.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QTest>
 #include <functional>
@@ -46,6 +48,8 @@ private slots:
 
     void captionsStayInsideTheFocusRectangle_data();
     void captionsStayInsideTheFocusRectangle();
+    void captionsAtTheirSize_data() { captionsStayInsideTheFocusRectangle_data(); }
+    void captionsAtTheirSize();
 };
 
 void TestCaptions::captionsStayInsideTheFocusRectangle_data()
@@ -92,6 +96,28 @@ void TestCaptions::captionsStayInsideTheFocusRectangle()
                                     .arg(inside.width())
                                     .arg(inside.height())));
         }
+    }
+}
+
+void TestCaptions::captionsAtTheirSize()
+{
+    // With the layouts' own "MS Sans Serif" installed (Debian's fonts-wine), every caption is
+    // painted in its face at its size: none needs shrinking to fit its button.
+    if (!QFile::exists(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf")))
+        QSKIP("fonts-wine is not installed");
+    QFETCH(Make, make);
+    const std::unique_ptr<QWidget> window = make();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    for (FormButton *button : window->findChildren<FormButton *>()) {
+        const QFont asked = button->font();
+        if (asked.family() == QStringLiteral("MS Sans Serif"))
+            QCOMPARE(QFontInfo(asked).family(), QStringLiteral("MS Sans Serif"));
+        QVERIFY2(button->captionFont().pointSizeF() == asked.pointSizeF(),
+                 qPrintable(QStringLiteral("\"%1\" painted at %2 pt, not %3 pt")
+                                .arg(button->text())
+                                .arg(button->captionFont().pointSizeF())
+                                .arg(asked.pointSizeF())));
     }
 }
 

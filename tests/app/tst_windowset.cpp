@@ -71,6 +71,7 @@ private slots:
     void closeBoxEndsTheProgram();
     void esciEndsAtOnceWithEveryWindow();
     void aboutIsOneWindowAndKeepsTheProgramAlive();
+    void minimisedAboutComesBack();
 
 private:
     std::unique_ptr<WindowSet> set_;
@@ -290,6 +291,30 @@ void TestWindowSet::aboutIsOneWindowAndKeepsTheProgramAlive()
     QVERIFY(first->isVisible());
     click(first, "cmdOK");
     QTRY_VERIFY(!set_->aboutExists());
+    QTRY_VERIFY(set_->endRequested());
+}
+
+void TestWindowSet::minimisedAboutComesBack()
+{
+    // "Info" brings a minimised About window back, normal and active; left alone minimised
+    // when the last main window closes, it comes back on screen and keeps the program alive.
+    set_->form1().infoAction()->trigger();
+    novantara::FrmAbout &about = set_->about();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    about.showMinimized();
+    QTRY_VERIFY(about.isMinimized());
+    set_->form1().infoAction()->trigger();
+    QVERIFY(!about.isMinimized());
+    QTRY_COMPARE(QApplication::activeWindow(), &about);
+
+    about.showMinimized();
+    QTRY_VERIFY(about.isMinimized());
+    set_->form1().close();
+    betweenActions();
+    QVERIFY(!set_->endRequested());
+    QVERIFY(about.isVisible());
+    QVERIFY(!about.isMinimized());
+    click(&about, "cmdOK");
     QTRY_VERIFY(set_->endRequested());
 }
 

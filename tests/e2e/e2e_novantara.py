@@ -12,6 +12,7 @@ import argparse
 import os
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -31,6 +32,8 @@ DRAW = "Novantara 2003 by Rimaz - Schermata Estrazione"
 BOARD = "Novantara 2003 by Rimaz - Tabellone Numeri Estratti"
 SEQUENCE = "Novantara 2003 by Rimaz - Sequenza Numeri Estratti"
 MAIN_CAPTIONS = (DRAW, BOARD, SEQUENCE)
+
+DIGIT_NAMES = ("zero", "uno", "due", "tre", "quattro", "cinque", "sei", "sette", "otto", "nove")
 
 TWIPS_PER_PX = 15
 MAIN_CLIENT = (9900, 7620)  # below the menu bar
@@ -74,8 +77,8 @@ WAIT = 6.0  # seconds; generous so that a loaded machine does not fail the run
 POLL = 0.05
 
 
-def px(twips):
-    return round(twips / TWIPS_PER_PX)
+def px(twips, scale=1):
+    return round(twips * scale / TWIPS_PER_PX)
 
 
 def cell_box(n, height):
@@ -91,8 +94,9 @@ def wait_for(what, predicate, timeout=WAIT):
 class Desktop(xsession.XSession):
     """The private X session, driven with xdotool and wmctrl like a user would."""
 
-    def __init__(self):
-        super().__init__("novantara-e2e-", atoms=("_NET_FRAME_EXTENTS",), wait=wait_for)
+    def __init__(self, screen):
+        super().__init__("novantara-e2e-", atoms=("_NET_FRAME_EXTENTS",), wait=wait_for,
+                         screen=screen)
 
     def run(self, *args):
         return subprocess.run(list(args), env=self.env, check=True, timeout=WAIT,
@@ -128,6 +132,16 @@ class Desktop(xsession.XSession):
     def frame_extents(self, win):
         return self.prop(win, "_NET_FRAME_EXTENTS", Xatom.CARDINAL)
 
+    def frame(self, win):
+        """Screen position and size of the window with the window manager's frame."""
+        x, y, w, h = self.geometry(win)
+        left, right, top, bottom = self.frame_extents(win) or (0, 0, 0, 0)
+        return x - left, y - top, w + left + right, h + top + bottom
+
+    def screen_size(self):
+        g = self.root.get_geometry()
+        return g.width, g.height
+
     def pixels(self, win, box):
         """Raw pixels of box (x, y, w, h in px of the window) as a tuple of 32-bit values."""
         x, y, w, h = box
@@ -162,8 +176,11 @@ class Desktop(xsession.XSession):
 class ProgramCase(unittest.TestCase):
     """One X session and one program run per test."""
 
+    SCREEN = "1280x1024x24"
+    folder = None  # the working directory a case makes for itself
+
     def setUp(self):
-        self.x = Desktop()
+        self.x = Desktop(self.SCREEN)
         self.addCleanup(self.x.close)
         self.log = open(os.path.join(self.x.tmp, "program.log"), "w+b")
         self.addCleanup(self.log.close)
@@ -171,10 +188,11 @@ class ProgramCase(unittest.TestCase):
         self.proc = None
         self.start_program()
 
-    def start_program(self):
+    def start_program(self, args=(), env=None):
         stop_group(self.proc)
-        env = dict(self.x.env, QT_QPA_PLATFORM="xcb")
-        self.proc = subprocess.Popen([PROGRAM], cwd=CWD or os.path.dirname(PROGRAM), env=env,
+        env = dict(self.x.env, QT_QPA_PLATFORM="xcb", **(env or {}))
+        cwd = self.folder or CWD or os.path.dirname(PROGRAM)
+        self.proc = subprocess.Popen([PROGRAM, *args], cwd=cwd, env=env,
                                      stdout=self.log, stderr=subprocess.STDOUT,
                                      start_new_session=True)
         self.addCleanup(stop_group, self.proc)
@@ -205,7 +223,7 @@ class ProgramCase(unittest.TestCase):
             raise AssertionError(
                 f"{timeout}; showing: {sorted(self.showing())}") from None
 
-    def wait_splash(self):
+    def wait_splash(self, scale=1):
         def splash():
             s = self.showing()
             others = [c for c in s if c not in MAIN_CAPTIONS]
@@ -216,9 +234,10 @@ class ProgramCase(unittest.TestCase):
             raise AssertionError(
                 f"{timeout}; showing: {sorted(self.showing())}") from None
         x, y, w, h = self.x.geometry(win)
-        cw, ch = px(SPLASH_CLIENT[0]), px(SPLASH_CLIENT[1])
+        cw, ch = px(SPLASH_CLIENT[0], scale), px(SPLASH_CLIENT[1], scale)
         bx, by = (w - cw) // 2, (h - ch) // 2
-        self.assertTrue(0 <= bx <= 4 and bx == by, f"splash is {w}x{h}, client {cw}x{ch}")
+        self.assertTrue(0 <= bx <= 4 * max(1, scale) and bx == by,
+                        f"splash is {w}x{h}, client {cw}x{ch}")
         left, right, top, bottom = self.x.frame_extents(win) or (None,) * 4
         self.assertIsNotNone(top, "the window manager gave the splash no frame extents")
         self.assertEqual(top, bottom, f"splash has a title bar: {left, right, top, bottom}")
@@ -335,6 +354,68 @@ class Session(ProgramCase):
         self.wait_exit("closing the draw screen with its close box")
 
 
+class HeldKeys(ProgramCase):
+    HOLD = 2.0  # seconds: well past the X server's repeat delay, with dozens of repeats
+
+    def test_a_held_key_draws_one_number(self):
+        self.wait_splash()
+        self.x.key("space")
+        draw = self.main_window(DRAW, DrawScreen)
+        wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw.win))
+        for key in ("space", "Return"):
+            draw.draw_with(lambda: self.hold(key))
+        draw.click("Sequenza Num. Estratti")
+        sequence = self.main_window(SEQUENCE)
+        wait_for("two cells in the sequence", lambda: len(sequence.filled_cells()) >= 2)
+        self.settle()
+        self.assertEqual(sequence.filled_cells(), {1, 2}, "a held key drew more than once")
+
+    def hold(self, key):
+        self.x.run("xdotool", "keydown", key)
+        time.sleep(self.HOLD)
+        self.x.run("xdotool", "keyup", key)
+        self.settle()
+
+
+class Steering(ProgramCase):
+    """Nothing but the operator's keys and clicks steers the program: Qt's own options are not
+    read, and a scale factor Qt cannot draw at is dropped."""
+
+    def notices(self):
+        """The program's lines about the scale factor so far."""
+        with open(self.log.name, "rb") as log:  # own offset: the program shares self.log's
+            output = log.read().decode("utf-8", "replace")
+        return [line for line in output.splitlines() if "QT_SCALE_FACTOR" in line]
+
+    def test_qt_options_do_nothing(self):
+        sheet = os.path.join(self.x.tmp, "green.qss")
+        with open(sheet, "w") as f:
+            f.write("QWidget { background: #00ff00; color: #00ff00 }\n")
+        self.start_program(["-qwindowtitle", "Pippo", "-qwindowgeometry", "300x200+10+10",
+                            "-reverse", "-stylesheet", sheet])
+        self.wait_splash()
+        self.x.key("space")
+        # The caption and the size are the table's.
+        draw = self.main_window(DRAW, DrawScreen)
+        # "Info" stays at the left end of the menu bar, once the window is painted.
+        wait_for("Info at the left end of the menu bar", lambda: len(set(
+            self.x.pixels(draw.win, (2, 2, 60, draw.menu - 4)))) > 1)
+        # The background left of the show keeps the face colour, not the sheet's green.
+        spot = draw.pixels((150, 4500, 150, 150))
+        self.assertNotIn(0x00FF00, spot, "a style sheet from the command line was applied")
+
+    def test_unusable_scale_factors_are_dropped(self):
+        for value in ("-1", "0", "nan", "1e308", "0.4", "9", "abc", ""):
+            with self.subTest(QT_SCALE_FACTOR=value):
+                before = len(self.notices())
+                self.start_program(env={"QT_SCALE_FACTOR": value})
+                # Shown at its own size, as without the variable.
+                self.wait_splash()
+                notices = self.notices()[before:]
+                self.assertEqual(len(notices), 1, notices)
+                self.assertIn("ignorato", notices[0])
+
+
 class Ending(ProgramCase):
     def dismiss_by_frame_click(self):
         _, (cx, cy) = self.wait_splash()
@@ -360,10 +441,104 @@ class Ending(ProgramCase):
         self.wait_exit("Esci", timeout=3)
 
 
+class About(ProgramCase):
+    CAPTION = "About Novantara"
+
+    def test_minimised_about_window_comes_back(self):
+        self.wait_splash()
+        self.x.key("space")
+        draw = self.main_window(DRAW, DrawScreen)
+        about = self.open_about(draw)
+        self.x.run("xdotool", "windowminimize", str(about.id))
+        wait_for("the About window to be minimised", lambda: not self.x.viewable(about))
+        # "Info" shows it again, in front.
+        self.open_about(draw)
+        self.x.run("xdotool", "windowminimize", str(about.id))
+        wait_for("the About window to be minimised", lambda: not self.x.viewable(about))
+        # Closing the draw screen leaves it alone, back on screen, not an invisible program.
+        draw.close()
+        wait_for("the About window to come back", lambda: self.showing().keys() == {self.CAPTION})
+        self.x.close_window(about)
+        self.wait_exit("closing the About window")
+
+    def open_about(self, draw):
+        self.x.click(draw.origin[0] + 15, draw.origin[1] + draw.menu // 2)
+        return wait_for("the About window", lambda: (self.showing().get(self.CAPTION) or [None])[0])
+
+
+class Placement(ProgramCase):
+    """Every window opens centred with its frame, or, larger than the screen, at its top-left
+    corner, never above or left of it."""
+
+    def misplaced(self, what, frame, scale):
+        """What is wrong with where the frame is: it must be centred to a logical pixel, or at
+        the top-left corner along a side where it does not fit; None if nothing."""
+        x, y, w, h = frame
+        sw, sh = self.x.screen_size()
+        for start, length, room, axis in ((x, w, sw, "x"), (y, h, sh, "y")):
+            if length > room and start != 0:
+                return f"{what}: frame {frame} on {sw}x{sh} not at the corner ({axis})"
+            if length <= room and abs(2 * start + length - room) > 2 * max(1, scale):
+                return f"{what}: frame {frame} not centred on {sw}x{sh} ({axis})"
+        return None
+
+    def assert_placed(self, what, win, scale):
+        """Waits for the window manager's frame and the program's placing of the window."""
+        wait_for(f"the {what}'s frame", lambda: self.x.frame_extents(win))
+        try:
+            wait_for(f"the {what} to be placed",
+                     lambda: not self.misplaced(what, self.x.frame(win), scale))
+        except AssertionError:
+            self.fail(self.misplaced(what, self.x.frame(win), scale))
+
+    def check_every_window(self, scale=1):
+        if scale != 1:
+            self.start_program(env={"QT_SCALE_FACTOR": str(scale)})
+        splash, _ = self.wait_splash(scale)
+        self.assert_placed("splash", splash, scale)
+        self.x.key("space")
+        draw = self.wait_only(DRAW)
+        self.assert_placed("draw screen", draw, scale)
+        # "Info", then Enter: the About window.
+        self.x.key("F10")
+        self.x.key("Return")
+        about = wait_for("the About window",
+                         lambda: (self.showing().get("About Novantara") or [None])[0])
+        self.assert_placed("About window", about, scale)
+
+    def test_centred_with_frame(self):
+        self.check_every_window()
+
+    def test_larger_than_the_screen(self):
+        # Twice 660 x 540 and a frame do not fit 1280 x 1024.
+        self.check_every_window(scale=2)
+
+    def test_half_size(self):
+        # Below 1, where Qt cannot paint, the program scales itself: everything at half size.
+        self.check_every_window(scale=0.5)
+        win = self.showing()[DRAW][0]
+        _, _, w, h = self.x.geometry(win)
+        self.assertEqual(w, px(MAIN_CLIENT[0], 0.5), f"the draw screen is {w}x{h}")
+        menu = h - px(MAIN_CLIENT[1], 0.5)
+        # The footer band (#FFC080), where a full-size drawing would show the orange frame.
+        footer = (1980, 7206)  # its left end, clear of the text
+        spot = (px(footer[0], 0.5), menu + px(footer[1], 0.5), 2, 2)
+        self.assertEqual(set(self.x.pixels(win, spot)), {0xFFC080}, "no footer at half size")
+
+
+class SmallScreen(Placement):
+    SCREEN = "640x480x24"
+
+    def test_larger_than_the_screen(self):
+        self.check_every_window()
+
+    test_centred_with_frame = None
+
+
 class Splash(ProgramCase):
     def test_only_typing_keys_and_the_frame_dismiss(self):
         splash, (cx, cy) = self.wait_splash()
-        for key in ("Shift_L", "Control_L", "Alt_L", "Left", "Down", "F2"):
+        for key in ("Shift_L", "Control_L", "Alt_L", "Left", "Down", "F2", "Delete", "alt+a"):
             self.x.key(key)
             self.settle()
             self.assertNotIn(DRAW, self.showing(), f"{key} dismissed the splash")
@@ -403,6 +578,39 @@ class Pictures(ProgramCase):
         with open(self.log.name, "rb") as log:  # own offset: the program shares self.log's
             output = log.read().decode("utf-8", "replace")
         self.assertNotIn("non leggibile", output, "a digit picture was not found")
+
+
+class OwnFolder(ProgramCase):
+    """Run from a folder whose own immagini holds ten broken files: the pictures that came with
+    the program must not stand in for them, and every draw must say which file failed."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="novantara-own-")
+        self.addCleanup(self.tmp.cleanup)
+        os.mkdir(os.path.join(self.tmp.name, "immagini"))
+        for name in DIGIT_NAMES:
+            with open(os.path.join(self.tmp.name, "immagini", name + ".jpg"), "wb") as f:
+                f.write(b"\xff\xd8\xff not a picture")
+        self.folder = self.tmp.name
+        super().setUp()
+
+    def test_each_draw_tells_the_broken_files(self):
+        self.wait_splash()
+        self.x.key("space")
+        draw = self.main_window(DRAW, DrawScreen)
+        wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw.win))
+        for _ in range(3):
+            draw.draw_with(lambda: self.x.key("space"))
+        self.assertFalse(draw.blank(UNITS_PICTURE, 4), "no digit drawn after three draws")
+
+        def lines():
+            with open(self.log.name, "rb") as log:  # own offset: the program shares self.log's
+                text = log.read().decode("utf-8", "replace")
+            return [line for line in text.splitlines() if "non leggibile" in line]
+        wait_for("a line for each picture of three draws", lambda: len(lines()) >= 3)
+        for line in lines():
+            self.assertRegex(line, r"^novantara: immagine immagini/[a-z]+\.jpg non leggibile "
+                                   r"\(JPEG danneggiato\); cifra disegnata$")
 
 
 def main():

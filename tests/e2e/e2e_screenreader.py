@@ -100,6 +100,9 @@ class ScreenReader(unittest.TestCase):
         wait_for("the splash", lambda: any(
             self.session.pid_of(w) == self.proc.pid and self.session.viewable(w)
             for w in self.session.clients()))
+        # The splash is named, and says what to do.
+        self.wait_said("Premere un tasto per iniziare")
+        self.assertTrue(self.said("Novantara"), self.session.speech())
         self.press("space", "Estrai il numero push button")
 
         last = wait_for("the read-out Ultimo Estratto",
@@ -132,23 +135,61 @@ class ScreenReader(unittest.TestCase):
             self.assertIsNotNone(self.find(app, f"Decine, {tens}" if tens else "Decine, vuoto"))
         self.assertEqual(self.text_of(previous).strip(), str(drawn[1]))
         self.assertFalse(self.said("Tabellone"), "the hidden board was spoken")
+        # The notices reach braille too, and carry no role word.
+        self.assertIn(f"Estratto il {drawn[-1]}, totale 3", self.session.braille())
+        self.assertFalse(self.said("notification"), self.session.speech())
 
-        # Enter on "Tabellone" (Tab from the draw button) switches to the board, whose cells
-        # name their numbers; F10 opens the About window from there.
+        # Tab to the last-number read-out: its whole value is spoken, every digit.
         self.press("Tab", "Tabellone push button")
+        before = len(self.session.speech())
+        self.key("Tab")
+        self.wait_said("Ultimo Estratto", before)
+        self.assertIn(str(drawn[-1]), [line.split(" ")[0].rstrip(".")
+                                       for line in self.session.speech()[before:]],
+                      self.session.speech()[before:])
+        self.press("shift+Tab", "Tabellone push button")
+
+        # Enter on "Tabellone" switches to the board: a table of 9 rows and 10 columns whose
+        # cells say their number and whether it is out.
         self.press("Return", "Estrai push button")
         board = wait_for("the board in the tree", lambda: self.find(
             app, "Novantara 2003 by Rimaz - Tabellone Numeri Estratti", r.ROLE_FRAME))
-        for n in drawn:
-            cell = wait_for(f"board cell {n}", lambda: self.find(board, f"Tabellone, numero {n}"))
-            self.assertEqual(self.text_of(cell), str(n))
-        self.assertIsNotNone(self.find(board, "Tabellone, numero 90", r.ROLE_TEXT))
+        table = self.find(board, "Tabellone", r.ROLE_TABLE).queryTable()
+        self.assertEqual((table.nRows, table.nColumns), (9, 10))
+        for n in range(1, 91):
+            place = table.getAccessibleAt((n - 1) // 10, (n - 1) % 10)
+            self.assertEqual(place.getRole(), r.ROLE_TABLE_CELL)
+            box = place[0]
+            self.assertEqual(box.name, f"{n}, uscito" if n in drawn else f"{n}, non uscito")
+            self.assertEqual(self.text_of(box), str(n) if n in drawn else "")
+        # Moving through the table, Orca says where the focus is: the row when it changes,
+        # the column, then the cell.
+        before = len(self.session.speech())
+        self.key("Tab")
+        self.wait_said("1, ", before)
+        self.assertTrue(self.said("row 1", before) and self.said("column 1", before),
+                        self.session.speech()[before:])
+        for n in range(2, 11):
+            self.press("Tab", f"{n}, ")
+        before = len(self.session.speech())
+        self.key("Tab")
+        self.wait_said("11, ", before)
+        self.assertTrue(self.said("row 2", before) and self.said("column 1", before),
+                        self.session.speech()[before:])
+        before = len(self.session.speech())
+        self.key("Tab")
+        self.wait_said("12, ", before)
+        self.assertTrue(self.said("column 2", before), self.session.speech()[before:])
+        self.assertFalse(self.said("row", before), self.session.speech()[before:])
+        for _ in range(12):
+            self.key("shift+Tab")
+        self.wait_said("Estrai push button", before)
 
         # Back on the draw screen, the focus where it was left, and the last notice not
         # spoken again; then its sequence button past Text1, Picture1, Picture2 and Text2.
         before = len(self.session.speech())
         self.press("Return", "Tabellone push button")
-        self.assertFalse(self.said("notification", before), self.session.speech()[before:])
+        self.assertFalse(self.said("Estratto il", before), self.session.speech()[before:])
         for _ in range(4):
             self.key("Tab")
         self.press("Tab", "Sequenza Num. Estratti push button")
@@ -157,14 +198,39 @@ class ScreenReader(unittest.TestCase):
             app, "Novantara 2003 by Rimaz - Sequenza Numeri Estratti", r.ROLE_FRAME))
         for k, n in enumerate(drawn, 1):
             cell = wait_for(f"sequence cell {k}",
-                            lambda: self.find(sequence, f"Sequenza, estrazione {k}"))
+                            lambda: self.find(sequence, f"estrazione {k}: {n}"))
             self.assertEqual(self.text_of(cell), str(n))
+        self.assertIsNotNone(self.find(sequence, "estrazione 4, vuota"))
 
+        # F10 and Enter open the About window, which says its title and version as it opens.
         before = len(self.session.speech())
         self.key("F10")
-        self.wait_said("About Novantara", before)
+        self.key("Return")
+        self.wait_said("About Novantara, Version 1.1.0", before)
+        self.press("Escape", "Tabellone push button")
 
-        spoken = [line for line in self.session.speech() if line.startswith("notification")]
+        # Back on the draw screen, the rest of the game: the 90th draw says the game is
+        # complete, and a press after it says so and changes nothing.
+        self.press("Tab", "Estrai push button")
+        self.press("Return", "Sequenza Num. Estratti push button")
+        for _ in range(3):
+            self.key("Tab")
+        self.press("Tab", "Estrai il numero push button")
+        for _ in range(86):
+            self.key("space")
+        wait_for("89 draws", lambda: self.text_of(count).strip() == "89")
+        before = len(self.session.speech())
+        self.key("space")
+        self.wait_said(": tutti i numeri sono usciti", before)
+        last_number = self.text_of(last)
+        before = len(self.session.speech())
+        self.key("space")
+        self.wait_said("Tutti i 90 numeri sono usciti", before)
+        self.assertEqual(self.text_of(count).strip(), "90")
+        self.assertEqual(self.text_of(last), last_number)
+
+        spoken = [line for line in self.session.speech()
+                  if line.startswith(("Estratto il", "Tutti i", "Nuova partita"))]
         print("\nOrca's notices:", *spoken, sep="\n  ", file=sys.stderr)
 
 

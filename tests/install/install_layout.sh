@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the build into a fresh prefix and checks what a desktop needs from it: the files and
-# documents, that the launcher really starts the program in its pictures' folder, and that the
-# program started from anywhere else shows the installed pictures.
+# documents, that the launcher starts the program where it was started, even with the pictures
+# gone, and that started from anywhere else it shows the installed pictures.
 # Usage: install_layout.sh CMAKE BUILD_DIR DIRS_FILE PYTHON E2E_SCRIPT
 set -u
 cmake=$1 build=$2 python=$4 e2e=$5
@@ -60,12 +60,13 @@ if [ -f "$desktop" ]; then
     fi
 fi
 
-# Start the launcher from elsewhere and look at the running program: its executable,
-# its working directory (the folder that holds immagini), and that it is still up after 2 s.
+# Start the launcher from elsewhere and look at the running program: its executable, its
+# working directory (left as it was given: the program finds its installed pictures from its
+# own path), and that it is still up after 2 s.
 mkdir "$tmp/elsewhere"
 ln -s "$prefix/$bindir/novantara" "$tmp/elsewhere/linked-launcher"
 want_exe=$(readlink -f -- "$prefix/$progdir/novantara")
-want_cwd=$(readlink -f -- "$prefix/$picdir")
+want_cwd=$(readlink -f -- "$tmp/elsewhere")
 run_launcher() { # how, command...
     how=$1; shift
     # A session of its own, so whatever a faulty launcher leaves behind is ended with it.
@@ -90,13 +91,18 @@ run_launcher() { # how, command...
 }
 run_launcher "from PATH" env PATH="$prefix/$bindir:$PATH" novantara
 run_launcher "through a symlink" ./linked-launcher
+# Without its pictures the program still starts (and draws the digits), never the shell's error.
+mv "$prefix/$picdir" "$tmp/pictures-away"
+run_launcher "without the installed pictures" ./linked-launcher
+grep -i "can't cd\|cd:" "$tmp/run.log" >&2 && fail "the launcher still changes folder"
+mv "$tmp/pictures-away" "$prefix/$picdir"
 
-# The program itself, started from a folder without pictures, draws with the installed ones.
+# The launcher, started from a folder without pictures, draws with the installed ones.
 if [ -n "$python" ]; then
-    "$python" "$e2e" --program "$prefix/$progdir/novantara" --cwd "$tmp/elsewhere" Pictures \
+    "$python" "$e2e" --program "$prefix/$bindir/novantara" --cwd "$tmp/elsewhere" Pictures \
         >"$tmp/e2e.log" 2>&1 || {
         cat "$tmp/e2e.log" >&2
-        fail "the installed program started elsewhere does not show the installed pictures"
+        fail "the launcher started elsewhere does not show the installed pictures"
     }
 else
     fail "no python3 with python3-xlib for the run under X"

@@ -8,10 +8,12 @@
 #include "support/scripted.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,8 +44,21 @@ QList<Sent> &sent()
 void capture(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
-    sent().append({event->type(), iface ? iface->role() : QAccessible::NoRole,
-                   iface ? iface->text(QAccessible::Name) : QString(), event->object()});
+    QString name = iface ? iface->text(QAccessible::Name) : QString();
+    // A notice's sentence is the text it holds, as braille and a reader's history show it.
+    if (iface && iface->role() == QAccessible::Notification && iface->childCount() > 0)
+        name = iface->child(0)->text(QAccessible::Name);
+    sent().append(
+        {event->type(), iface ? iface->role() : QAccessible::NoRole, name, event->object()});
+}
+
+// How many events of `type` were sent about `object`.
+int sentAbout(const QObject *object, QAccessible::Event type)
+{
+    int count = 0;
+    for (const Sent &s : sent())
+        count += s.object == object && s.type == type;
+    return count;
 }
 
 // The sentences of the notifications that appeared.
@@ -122,13 +137,24 @@ private slots:
     void init() { sent().clear(); }
 
     void controlsHaveItalianNames();
+    void cellsSayWhatTheyHold_data();
+    void cellsSayWhatTheyHold();
+    void gridsAreTables_data();
+    void gridsAreTables();
+    void textBoxesReportWholeRuns_data();
+    void textBoxesReportWholeRuns();
+    void endOfGameIsTold();
+    void drawSendsOnlyWhatChanged();
+    void hiddenCellsAreRenamedWhenShown();
+    void leavingABoxSaysNothingOfItsSelection();
     void pictureNamesFollowTheDraw_data();
     void pictureNamesFollowTheDraw();
     void everyDrawIsAnnounced();
     void hiddenWindowsStaySilent();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
-    void f10OpensInfo();
+    void menuKeys_data();
+    void menuKeys();
 };
 
 void TestAccess::controlsHaveItalianNames()
@@ -146,13 +172,298 @@ void TestAccess::controlsHaveItalianNames()
     QCOMPARE(s.name("Picture1"), QStringLiteral("Decine, vuoto"));
     QCOMPARE(s.name("Picture2"), QStringLiteral("Unità, vuoto"));
 
-    QCOMPARE(accessibleName(s.board.cellEdit(1)), QStringLiteral("Tabellone, numero 1"));
-    QCOMPARE(accessibleName(s.board.cellEdit(42)), QStringLiteral("Tabellone, numero 42"));
-    QCOMPARE(accessibleName(s.sequence.cellEdit(5)), QStringLiteral("Sequenza, estrazione 5"));
-    QCOMPARE(accessibleName(s.sequence.cellEdit(90)), QStringLiteral("Sequenza, estrazione 90"));
     // Names are for the reader only: what the operator sees is untouched.
     QCOMPARE(s.board.cell(42), QString());
     QCOMPARE(s.form.control<QLineEdit>("Text1")->text(), QStringLiteral(" "));
+}
+
+void TestAccess::cellsSayWhatTheyHold_data()
+{
+    QTest::addColumn<bool>("board");
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("board, not out") << true << 42 << ""
+                                    << "42, non uscito";
+    QTest::newRow("board, out") << true << 42 << "42"
+                                << "42, uscito";
+    QTest::newRow("board, typed over") << true << 7 << "x"
+                                       << "7, non uscito";
+    QTest::newRow("board, another number typed") << true << 7 << "70"
+                                                 << "7, non uscito";
+    QTest::newRow("sequence, empty") << false << 5 << ""
+                                     << "estrazione 5, vuota";
+    QTest::newRow("sequence, blank") << false << 5 << " "
+                                     << "estrazione 5, vuota";
+    QTest::newRow("sequence, filled") << false << 5 << "17"
+                                      << "estrazione 5: 17";
+    QTest::newRow("sequence, last") << false << 90 << "3"
+                                    << "estrazione 90: 3";
+}
+
+void TestAccess::cellsSayWhatTheyHold()
+{
+    // A board cell says its number and whether it is out; a sequence cell its draw and number.
+    QFETCH(bool, board);
+    QFETCH(int, cell);
+    QFETCH(QString, text);
+    Windows s({});
+    novantara::forms::GridForm &grid =
+        board ? static_cast<novantara::forms::GridForm &>(s.board) : s.sequence;
+    grid.setCell(cell, text);
+    QTEST(accessibleName(grid.cellEdit(cell)), "name");
+    QCOMPARE(grid.cell(cell), text);
+}
+
+void TestAccess::gridsAreTables_data()
+{
+    QTest::addColumn<bool>("board");
+    QTest::addColumn<QString>("tableName");
+    QTest::newRow("board") << true << "Tabellone";
+    QTest::newRow("sequence") << false << "Sequenza";
+}
+
+void TestAccess::gridsAreTables()
+{
+    // Each grid is one table of 9 rows and 10 columns in the window's tree: cell n at row
+    // (n - 1) / 10 and column (n - 1) % 10 holds the text box of cell n, which is reached
+    // only through it.
+    QFETCH(bool, board);
+    Windows s({});
+    novantara::forms::GridForm &grid =
+        board ? static_cast<novantara::forms::GridForm &>(s.board) : s.sequence;
+    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(grid.surface());
+    QList<QAccessibleInterface *> tables;
+    for (int i = 0; i < surface->childCount(); ++i) {
+        QAccessibleInterface *child = surface->child(i);
+        QVERIFY(child);
+        QCOMPARE(surface->indexOfChild(child), i);
+        QVERIFY2(child->role() != QAccessible::EditableText, "a cell outside its table");
+        if (child->role() == QAccessible::Table)
+            tables << child;
+    }
+    QCOMPARE(tables.size(), 1);
+    QAccessibleInterface *table = tables.first();
+    QTEST(table->text(QAccessible::Name), "tableName");
+    QCOMPARE(table->parent(), surface);
+    QAccessibleTableInterface *t = table->tableInterface();
+    QVERIFY(t);
+    QCOMPARE(t->rowCount(), 9);
+    QCOMPARE(t->columnCount(), 10);
+    QCOMPARE(table->childCount(), 90);
+    QCOMPARE(t->cellAt(9, 0), nullptr);
+    QCOMPARE(t->cellAt(0, 10), nullptr);
+    for (const int n : {1, 10, 11, 42, 90}) {
+        const int row = (n - 1) / 10;
+        const int column = (n - 1) % 10;
+        QAccessibleInterface *cell = t->cellAt(row, column);
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->parent(), table);
+        QCOMPARE(table->indexOfChild(cell), n - 1);
+        QCOMPARE(table->child(n - 1), cell);
+        QAccessibleTableCellInterface *c = cell->tableCellInterface();
+        QVERIFY(c);
+        QCOMPARE(c->rowIndex(), row);
+        QCOMPARE(c->columnIndex(), column);
+        QCOMPARE(c->table(), table);
+        QCOMPARE(cell->childCount(), 1);
+        QAccessibleInterface *box = cell->child(0);
+        QCOMPARE(box->object(), grid.cellEdit(n));
+        QCOMPARE(box->parent(), cell);
+        QCOMPARE(cell->indexOfChild(box), 0);
+        QCOMPARE(box->role(), QAccessible::EditableText);
+        QVERIFY(box->state().editable);
+    }
+    // A point on a cell finds it through the table.
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const QPoint centre = grid.cellEdit(42)->mapToGlobal(grid.cellEdit(42)->rect().center());
+    QAccessibleInterface *hit = table->childAt(centre.x(), centre.y());
+    QVERIFY(hit);
+    QCOMPARE(hit->child(0)->object(), grid.cellEdit(42));
+}
+
+void TestAccess::textBoxesReportWholeRuns_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    for (const char *box : {"Text1", "Text2", "Text3", "board 42", "sequence 5"}) {
+        for (const char *text : {"63", "7", "90"})
+            QTest::addRow("%s, %s", box, text) << box << text;
+    }
+    QTest::newRow("Text1, empty") << "Text1"
+                                  << "";
+    QTest::newRow("typed text") << "board 42"
+                                << "ambo e terno";
+}
+
+void TestAccess::textBoxesReportWholeRuns()
+{
+    // Every read-out and cell gives its whole text, and one run of attributes over all of it
+    // from any offset in it, with its font and colours: readers speak what they read run by
+    // run, so "63" is said whole.
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    Windows s({});
+    QLineEdit *edit = box == "board 42"     ? s.board.cellEdit(42)
+                      : box == "sequence 5" ? s.sequence.cellEdit(5)
+                                            : s.form.control<QLineEdit>(qPrintable(box));
+    edit->setText(text);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(edit);
+    QAccessibleTextInterface *ti = iface->textInterface();
+    QVERIFY(ti);
+    QVERIFY(iface->editableTextInterface());
+    QCOMPARE(ti->characterCount(), text.size());
+    QCOMPARE(ti->text(0, ti->characterCount()), text);
+    QCOMPARE(iface->text(QAccessible::Value), text);
+    for (int offset = 0; offset <= text.size(); ++offset) {
+        int start = -2;
+        int end = -2;
+        const QString attributes = ti->attributes(offset, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, int(text.size()));
+        QVERIFY2(attributes.contains("font-family:" + edit->font().family() + ";"),
+                 qPrintable(attributes));
+        const QColor fore = edit->palette().color(QPalette::Text);
+        QVERIFY2(attributes.contains(QStringLiteral("color:rgb(%1,%2,%3)")
+                                         .arg(fore.red())
+                                         .arg(fore.green())
+                                         .arg(fore.blue())),
+                 qPrintable(attributes));
+        QCOMPARE(attributes.contains("font-weight:bold"), edit->font().bold());
+    }
+    int start = 0;
+    int end = 0;
+    ti->attributes(int(text.size()) + 1, &start, &end);
+    QCOMPARE(start, -1);
+    // Characters have their own places, left to right.
+    s.form.show();
+    s.board.show();
+    s.sequence.show();
+    QVERIFY(QTest::qWaitForWindowExposed(edit->window()));
+    for (int i = 1; i < text.size(); ++i)
+        QVERIFY(ti->characterRect(i).left() > ti->characterRect(i - 1).left());
+    QVERIFY(ti->characterRect(int(text.size())).isNull());
+}
+
+void TestAccess::endOfGameIsTold()
+{
+    // The 90th draw says the game is complete; a press after it says so, once a press, and
+    // changes nothing on the screen.
+    QList<int> order;
+    for (int n = 90; n >= 1; --n)
+        order << n;
+    auto *generator = new ScriptedGeneratore({});
+    for (int n : order)
+        generator->push(n);
+    Form1 form(std::make_unique<novantara::engine::Partita>(
+        std::unique_ptr<novantara::engine::Sorgente>(generator)));
+    Form2 board;
+    QObject::connect(&form, &Form1::boardCell, &board, &Form2::setCell);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (int i = 0; i < 89; ++i)
+        form.Command1_Click();
+    sent().clear();
+    form.Command1_Click();
+    QCOMPARE(notices(), QStringList{"Estratto il 1, totale 90: tutti i numeri sono usciti"});
+
+    const auto screen = [&] {
+        QStringList out;
+        for (const char *name : {"Text1", "Text2", "Text3"})
+            out << form.control<QLineEdit>(name)->text();
+        for (const char *name : {"Picture1", "Picture2"})
+            out << accessibleName(form.control<QWidget>(name));
+        out << QString::number(form.control<PictureBox>("Picture2")->picture().cacheKey());
+        for (int n = 1; n <= 90; ++n)
+            out << board.cell(n);
+        return out;
+    };
+    const QStringList before = screen();
+    sent().clear();
+    form.Command1_Click();
+    form.Command1_Click();
+    QCOMPARE(notices(),
+             QStringList({"Tutti i 90 numeri sono usciti", "Tutti i 90 numeri sono usciti"}));
+    QCOMPARE(screen(), before);
+    QCOMPARE(form.partita().totale(), 90);
+}
+
+void TestAccess::drawSendsOnlyWhatChanged()
+{
+    // A draw tells a reader what a listener needs and no more: the new texts of the read-outs
+    // and one notice. The picture boxes say their digits when asked, without a rename; the
+    // read-outs' carets, which have no focus, are not followed.
+    Windows s({42, 47, 7});
+    s.show();
+    s.form.Command1_Click();
+    for (const int expectedTotal : {2, 3}) {
+        sent().clear();
+        s.form.Command1_Click();
+        QStringList events;
+        for (const Sent &e : sent())
+            events << QStringLiteral("%1 %2")
+                          .arg(int(e.type))
+                          .arg(e.object ? e.object->objectName() : QString::number(int(e.role)));
+        events.sort();
+        QStringList expected;
+        for (const char *readout : {"Text1", "Text2", "Text3"})
+            expected << QStringLiteral("%1 %2").arg(int(QAccessible::TextUpdated)).arg(readout);
+        expected << QStringLiteral("%1 %2").arg(int(QAccessible::ObjectShow)).arg(QString());
+        expected.sort();
+        QCOMPARE(events, expected);
+        QCOMPARE(notices().size(), 1);
+        QVERIFY(notices().first().endsWith(QStringLiteral(", totale %1").arg(expectedTotal)));
+    }
+    QCOMPARE(s.name("Picture1"), QStringLiteral("Decine, vuoto"));
+    QCOMPARE(s.name("Picture2"), QStringLiteral("Unità, 7"));
+}
+
+void TestAccess::hiddenCellsAreRenamedWhenShown()
+{
+    // Cells written while their window is hidden say nothing then; when it shows, a reader
+    // is told the new names of those cells, and of no other.
+    Windows s({});
+    s.board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s.board));
+    s.board.hide();
+    s.board.setCell(42, "42");
+    s.board.setCell(7, "7");
+    s.board.setCell(7, QString());
+    QCOMPARE(sentAbout(s.board.cellEdit(42), QAccessible::NameChanged), 0);
+    s.board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s.board));
+    QCOMPARE(sentAbout(s.board.cellEdit(42), QAccessible::NameChanged), 1);
+    QCOMPARE(sentAbout(s.board.cellEdit(7), QAccessible::NameChanged), 0);
+    // While it shows, a write is told at once.
+    s.board.setCell(42, QString());
+    QCOMPARE(sentAbout(s.board.cellEdit(42), QAccessible::NameChanged), 2);
+    QCOMPARE(accessibleName(s.board.cellEdit(42)), QStringLiteral("42, non uscito"));
+}
+
+void TestAccess::leavingABoxSaysNothingOfItsSelection()
+{
+    // Tab away from a read-out or a cell: its selection goes (or stays, on the sequence
+    // screen), and a reader hears nothing of it over the next control.
+    Windows s({42});
+    s.show();
+    s.form.Command1_Click();
+    auto *text1 = s.form.control<QLineEdit>("Text1");
+    text1->setFocus(Qt::TabFocusReason);
+    QVERIFY(text1->hasSelectedText());
+    sent().clear();
+    s.form.control<QWidget>("Picture1")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(sentAbout(text1, QAccessible::TextSelectionChanged), 0);
+    s.form.hide();
+    s.sequence.setCell(2, "42");
+    s.sequence.show();
+    QVERIFY(QTest::qWaitForWindowActive(&s.sequence));
+    s.sequence.cellEdit(2)->setFocus(Qt::TabFocusReason);
+    sent().clear();
+    s.sequence.cellEdit(3)->setFocus(Qt::TabFocusReason);
+    QVERIFY(s.sequence.cellEdit(2)->hasSelectedText());
+    QCOMPARE(sentAbout(s.sequence.cellEdit(2), QAccessible::TextSelectionChanged), 0);
 }
 
 void TestAccess::pictureNamesFollowTheDraw_data()
@@ -274,24 +585,50 @@ void TestAccess::enterPressesTheFocusedButton()
     }
 }
 
-void TestAccess::f10OpensInfo()
+void TestAccess::menuKeys_data()
 {
-    // F10 asks for the About window from whatever control has the focus, on every screen.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("leave");
+    QTest::addColumn<int>("abouts");
+    QTest::newRow("F10, Enter") << int(Qt::Key_F10) << int(Qt::Key_Return) << 1;
+    QTest::newRow("F10, Esc") << int(Qt::Key_F10) << int(Qt::Key_Escape) << 0;
+    QTest::newRow("F10, F10") << int(Qt::Key_F10) << int(Qt::Key_F10) << 0;
+    QTest::newRow("Alt, Enter") << int(Qt::Key_Alt) << int(Qt::Key_Return) << 1;
+}
+
+void TestAccess::menuKeys()
+{
+    // F10 and Alt alone highlight "Info" in the menu bar without running it, on every screen
+    // and from whatever control has the focus; Enter runs it once, Esc or F10 again leave it,
+    // and the focus goes back where it was.
+    QFETCH(int, key);
+    QFETCH(int, leave);
+    QFETCH(int, abouts);
+    const auto press = [](QWidget *w, int k) { QTest::keyClick(w, Qt::Key(k)); };
     Windows s({});
-    s.show();
-    QSignalSpy fromDraw(&s.form, &Form1::aboutRequested);
-    QTest::keyClick(s.form.control<QLineEdit>("Text1"), Qt::Key_F10);
-    QTest::keyClick(s.form.control<QPushButton>("Command1"), Qt::Key_F10);
-    QCOMPARE(fromDraw.count(), 2);
-    for (novantara::forms::GridForm *grid :
-         {static_cast<novantara::forms::GridForm *>(&s.board),
-          static_cast<novantara::forms::GridForm *>(&s.sequence)}) {
-        grid->show();
-        QVERIFY(QTest::qWaitForWindowActive(grid));
-        QSignalSpy fromGrid(grid, &novantara::forms::GridForm::aboutRequested);
-        QTest::keyClick(grid->cellEdit(12), Qt::Key_F10);
-        QCOMPARE(fromGrid.count(), 1);
-        grid->hide();
+    const std::pair<novantara::forms::MainForm *, QList<QWidget *>> starts[] = {
+        {&s.form, {s.form.control<QLineEdit>("Text1"), s.form.control<QPushButton>("Command1")}},
+        {&s.board, {s.board.cellEdit(12)}},
+        {&s.sequence, {s.sequence.cellEdit(12)}},
+    };
+    for (const auto &[form, controls] : starts) {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QSignalSpy about(form, &novantara::forms::MainForm::aboutRequested);
+        for (QWidget *control : controls) {
+            about.clear();
+            control->setFocus();
+            press(control, key);
+            QMenuBar *bar = form->menuBar();
+            QVERIFY2(bar->hasFocus(), qPrintable(control->objectName()));
+            QCOMPARE(bar->activeAction(), form->infoAction());
+            QCOMPARE(about.count(), 0);
+            press(bar, leave);
+            QCOMPARE(about.count(), abouts);
+            QVERIFY(!bar->activeAction());
+            QCOMPARE(QApplication::focusWidget(), control);
+        }
+        form->hide();
     }
 }
 

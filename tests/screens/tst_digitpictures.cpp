@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +38,18 @@ QByteArray pngNamedJpeg()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return data;
+}
+
+// What every viewer shows of `picture`: Qt's own reader, the EXIF orientation applied, cut to
+// what the reader is asked for.
+QImage viewerShows(const QByteArray &picture, QSize clip)
+{
+    QBuffer buffer;
+    buffer.setData(picture);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    return image.copy(QRect(QPoint(), clip) & image.rect()).convertToFormat(QImage::Format_RGB32);
 }
 
 void write(const QString &path, const QByteArray &data)
@@ -84,7 +97,8 @@ private slots:
     void readsEveryDigit();
     void eachFileIsShownOrRefusedTruly_data();
     void eachFileIsShownOrRefusedTruly();
-    void fallsBackBesideTheProgram();
+    void onlyTheWorkingFolderIsRead_data();
+    void onlyTheWorkingFolderIsRead();
     void drawsTheDigitWhenNothingReads_data();
     void drawsTheDigitWhenNothingReads();
     void readsFromDiskEveryTime();
@@ -123,6 +137,7 @@ void TestDigitPictures::eachFileIsShownOrRefusedTruly_data()
 
     QVERIFY(fixtures_.isValid());
     const QByteArray good = goodJpeg();
+    const QByteArray emptyComment = bytes({char(0xFF), char(0xFE), 0, 2});
     QVERIFY(!good.isEmpty());
     int serial = 0;
     auto file = [&](const QByteArray &data) {
@@ -146,6 +161,43 @@ void TestDigitPictures::eachFileIsShownOrRefusedTruly_data()
         QFile f(path);
         QVERIFY(f.resize(DigitPictures::kMaxBytes));
         QTest::newRow("exactly the size limit") << path << QString() << good;
+    }
+    // Photos larger than the box, shown from their top-left corner as far as the reader is asked.
+    for (const auto &[name, picture] : {
+             std::pair{"1100 x 1700", photo(1100, 1700, 0.3)},
+             std::pair{"2000 x 3000 photo of some 3.5 MB", photo(2000, 3000, 0.6)},
+             std::pair{"8192 wide, 200 high", photo(8192, 200, 0.1)},
+             std::pair{"progressive 1100 x 1700", photo(1100, 1700, 0.02, true)},
+         })
+        QTest::newRow(name) << file(picture) << QString() << picture;
+    // Damage below what is decoded is never read, so it does not stop what is shown.
+    {
+        const QByteArray whole = photo(1100, 3000, 0.2);
+        const QByteArray cut = whole.left(whole.size() * 3 / 4) + "\xFF\xD9";
+        QTest::newRow("photo cut off below the part shown") << file(cut) << QString() << cut;
+    }
+    // Turned as the camera was held, the part shown cut from the turned picture.
+    const QSize asked(1024, 1024);
+    const QByteArray upright = photo(1500, 1100, 0.1);
+    for (int turn = 1; turn <= 8; ++turn) {
+        const QByteArray large = withOrientation(upright, turn);
+        // The fixture is turned for Qt too, or the rows would prove nothing.
+        QVERIFY((viewerShows(large, asked) == viewerShows(upright, asked)) == (turn == 1));
+        const QByteArray small = withOrientation(photo(40, 24, 0.1), turn, turn % 2 == 0);
+        QTest::newRow(qPrintable(QStringLiteral("orientation %1").arg(turn)))
+            << file(small) << QString() << small;
+        QTest::newRow(qPrintable(QStringLiteral("orientation %1, larger than asked").arg(turn)))
+            << file(large) << QString() << large;
+    }
+    QTest::newRow("three stray bytes before a table")
+        << file(withStrayBytes(good, 0xDB)) << QString() << withStrayBytes(good, 0xDB);
+    QTest::newRow("three stray bytes before the end")
+        << file(withStrayBytes(good, 0xD9)) << QString() << withStrayBytes(good, 0xD9);
+    // What lies between the last row and the end is never read.
+    {
+        const QByteArray comments = padded(good, 0xD9, emptyComment, 4 * 1024 * 1024);
+        QTest::newRow("megabytes of empty comments before the end")
+            << file(comments) << QString() << good;
     }
 
     // Not a regular file: refused without opening a wait or reading without end.
@@ -191,12 +243,34 @@ void TestDigitPictures::eachFileIsShownOrRefusedTruly_data()
         << QByteArray();
     QTest::newRow("header claims 60000 x 60000")
         << file(claimingSize(good, 60000, 60000)) << "dimensioni fuori misura" << QByteArray();
+    QTest::newRow("header claims 8193 x 8193")
+        << file(claimingSize(good, 8193, 8193)) << "dimensioni fuori misura" << QByteArray();
+    // Within the sides photos may have: the data ends long before the rows decoded.
     QTest::newRow("header claims 4096 x 4096")
-        << file(claimingSize(good, 4096, 4096)) << "dimensioni fuori misura" << QByteArray();
+        << file(claimingSize(good, 4096, 4096)) << "JPEG danneggiato" << QByteArray();
     QTest::newRow("header claims a larger size within bounds")
         << file(claimingSize(good, 330, 502)) << "JPEG danneggiato" << QByteArray();
+    // libjpeg reads every marker of a header, and of a progressive picture, before it calls
+    // back: their number is bounded first.
+    QTest::newRow("megabytes of empty comments in the header")
+        << file(padded(good, 0xDB, emptyComment, 4 * 1024 * 1024)) << "troppi segmenti"
+        << QByteArray();
+    QTest::newRow("megabytes of parameterless markers in the header")
+        << file(padded(good, 0xDB, bytes({char(0xFF), char(0x01)}), 4 * 1024 * 1024))
+        << "troppi segmenti" << QByteArray();
+    QTest::newRow("progressive, comments between its scans")
+        << file(padded(progressive(165, 251), 0xDA, emptyComment, 64 * 1024, true))
+        << "troppi segmenti" << QByteArray();
     QTest::newRow("progressive, thousands of scans")
         << file(manyScans(165, 251, 3000)) << "troppe scansioni" << QByteArray();
+    QTest::newRow("4096 x 4096 progressive, 40 scans")
+        << file(manyScans(4096, 4096, 40)) << "troppe scansioni" << QByteArray();
+    QTest::newRow("8192 x 8192 progressive: every coefficient kept")
+        << file(progressive(8192, 8192, true)) << "memoria insufficiente" << QByteArray();
+    QTest::newRow("progressive photo, dense")
+        << file(photo(1000, 1000, 1.0, true)) << "troppi dati da decodificare" << QByteArray();
+    QTest::newRow("photo whose rows shown hold more than can be decoded in time")
+        << file(photo(8192, 600, 1.0)) << "troppi dati da decodificare" << QByteArray();
 }
 
 void TestDigitPictures::eachFileIsShownOrRefusedTruly()
@@ -216,22 +290,72 @@ void TestDigitPictures::eachFileIsShownOrRefusedTruly()
     }
     QCOMPARE(why, reason);
     if (reason.isEmpty()) {
-        QImage expected;
-        QVERIFY(expected.loadFromData(picture, "JPEG"));
-        QCOMPARE(image, expected.convertToFormat(image.format()));
+        const QImage expected = viewerShows(picture, QSize(1024, 1024));
+        QVERIFY(!expected.isNull());
+        QCOMPARE(image, expected);
     } else {
         QVERIFY(image.isNull());
     }
 }
 
-void TestDigitPictures::fallsBackBesideTheProgram()
+void TestDigitPictures::onlyTheWorkingFolderIsRead_data()
 {
-    // Started from a folder with a broken picture, the one beside the program is shown.
+    QTest::addColumn<QString>("here");    // immagini/tre.jpg in the working directory
+    QTest::addColumn<QString>("beside");  // the same beside the program
+    QTest::addColumn<QString>("warning"); // empty: the picture beside the program is shown
+    QTest::newRow("broken here") << "broken"
+                                 << "good"
+                                 << "^novantara: immagine immagini/tre.jpg non leggibile "
+                                    "\\(non è un JPEG\\); cifra disegnata$";
+    QTest::newRow("missing here") << "missing"
+                                  << "good"
+                                  << "immagini/tre.jpg non leggibile \\(non trovato\\)";
+    QTest::newRow("immagini here a broken link")
+        << "folder is a broken link"
+        << "good"
+        << "immagini/tre.jpg non leggibile \\(non trovato\\)";
+    QTest::newRow("no immagini here") << "no folder"
+                                      << "good" << QString();
+    QTest::newRow("no immagini here, broken beside the program")
+        << "no folder"
+        << "broken"
+        << "beside/immagini/tre.jpg non leggibile \\(non è un JPEG\\)";
+}
+
+void TestDigitPictures::onlyTheWorkingFolderIsRead()
+{
+    // Where the working directory has immagini, a picture it cannot give is drawn, with one
+    // line naming that file, on every draw, and the program's own picture never stands in;
+    // without immagini there, the program's pictures are read, and their faults told the same.
+    QFETCH(QString, here);
+    QFETCH(QString, beside);
+    QFETCH(QString, warning);
     QTemporaryDir work;
-    write(work.filePath(QStringLiteral("immagini/tre.jpg")), QByteArray("rotto"));
-    const CurrentDir inWork(work.path());
-    const DigitPictures pictures(kBox, QFileInfo(kPictures).path());
-    QCOMPARE(pictures.load(3), DigitPictures::read(kPictures + QStringLiteral("/tre.jpg")));
+    const QString besideProgram = work.filePath(QStringLiteral("beside"));
+    const QString tre = QStringLiteral("immagini/tre.jpg");
+    write(QDir(besideProgram).filePath(tre),
+          beside == QLatin1String("good") ? goodJpeg() : QByteArray("rotto"));
+    const QString cwd = work.filePath(QStringLiteral("cwd"));
+    QVERIFY(QDir().mkpath(cwd));
+    if (here == QLatin1String("broken"))
+        write(QDir(cwd).filePath(tre), "rotto");
+    else if (here == QLatin1String("missing"))
+        QVERIFY(QDir(cwd).mkdir(QStringLiteral("immagini")));
+    else if (here == QLatin1String("folder is a broken link"))
+        QVERIFY(QFile::link(work.filePath(QStringLiteral("nowhere")),
+                            QDir(cwd).filePath(QStringLiteral("immagini"))));
+    const CurrentDir inWork(cwd);
+    const DigitPictures pictures(kBox, besideProgram);
+    for (int draw = 0; draw < 2; ++draw) {
+        if (warning.isEmpty()) {
+            QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+            QCOMPARE(pictures.load(3),
+                     DigitPictures::read(kPictures + QStringLiteral("/sette.jpg")));
+        } else {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+            QCOMPARE(pictures.load(3), pictures.drawn(3));
+        }
+    }
 }
 
 void TestDigitPictures::drawsTheDigitWhenNothingReads_data()

@@ -9,6 +9,7 @@
 #include "support/windowtest.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -45,6 +46,8 @@ private slots:
     void variantForEachRatio();
     void missingOrBrokenVariantFallsBackTo1x_data();
     void missingOrBrokenVariantFallsBackTo1x();
+    void variantStandsOnlyForItsPicture_data();
+    void variantStandsOnlyForItsPicture();
     void aboutIconIsSharpAtItsSize();
 };
 
@@ -148,6 +151,59 @@ void TestDigitScale::missingOrBrokenVariantFallsBackTo1x()
     const QImage drawn = pictures.load(6, 2.0);
     QCOMPARE(drawn.devicePixelRatio(), 2.0);
     QCOMPARE(drawn.deviceIndependentSize(), QSizeF(165, 251));
+}
+
+void TestDigitScale::variantStandsOnlyForItsPicture_data()
+{
+    QTest::addColumn<QString>("variant"); // the file put as uno@2x.jpg beside the own uno.jpg
+    QTest::addColumn<bool>("older");      // the own picture dated before the variant
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("shown");
+    // The operator's uno.jpg is the shipped nove.jpg: the same size as the shipped uno.jpg.
+    QTest::newRow("shipped variant of the shipped picture")
+        << "uno@2x.jpg" << false << 2.0 << false;
+    QTest::newRow("the same, the own picture copied with an older date")
+        << "uno@2x.jpg" << true << 2.0 << false;
+    QTest::newRow("the same on a 125 % screen") << "uno@2x.jpg" << false << 1.25 << false;
+    QTest::newRow("a variant made from this picture") << "nove@2x.jpg" << true << 2.0 << true;
+    QTest::newRow("that variant on a 125 % screen") << "nove@2x.jpg" << false << 1.25 << true;
+    QTest::newRow("made from this picture, but three times its size")
+        << "nove@3x.jpg" << false << 2.0 << false;
+}
+
+void TestDigitScale::variantStandsOnlyForItsPicture()
+{
+    // A club's own picture is shown at every scale: a variant stands in only for the picture
+    // it was made from, whatever the files' dates, and only at the scale's multiple of its size.
+    QFETCH(QString, variant);
+    QFETCH(bool, older);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, shown);
+    QTemporaryDir here;
+    QVERIFY(QDir(here.path()).mkdir(QStringLiteral("immagini")));
+    const QString own = here.filePath(QStringLiteral("immagini/uno.jpg"));
+    QVERIFY(QFile::copy(source(QStringLiteral("nove.jpg")), own));
+    QVERIFY(QFile::copy(source(variant), here.filePath(QStringLiteral("immagini/uno@2x.jpg"))));
+    if (older) {
+        QFile file(own);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addYears(-5),
+                                 QFileDevice::FileModificationTime));
+    }
+    const novantara::testing::CurrentDir inHere(here.path());
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    const DigitPictures pictures(QSize(165, 251), QStringLiteral(NOVANTARA_PICTURES "/.."));
+    const QImage image = pictures.load(1, ratio);
+    const QImage expected =
+        DigitPictures::read(source(shown ? variant : QStringLiteral("nove.jpg")));
+    QVERIFY(!expected.isNull());
+    QCOMPARE(image.devicePixelRatio(), shown ? 2.0 : 1.0);
+    QCOMPARE(image.deviceIndependentSize(), QSizeF(165, 251));
+    QCOMPARE(image.convertToFormat(QImage::Format_RGB32), [&] {
+        QImage e = expected.convertToFormat(QImage::Format_RGB32);
+        e.setDevicePixelRatio(image.devicePixelRatio());
+        return e;
+    }());
 }
 
 void TestDigitScale::aboutIconIsSharpAtItsSize()

@@ -1,3 +1,5 @@
+#include "forms/heldkeys.h"
+#include "forms/layout.h"
 #include "forms/look.h"
 #include "forms/picturebox.h"
 #include "screens/draw/digitpictures.h"
@@ -61,15 +63,23 @@ class TestForm1 : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { novantara::forms::applyLook(*qApp); }
+    void initTestCase()
+    {
+        novantara::forms::applyLook(*qApp);
+        // As the program does at start-up.
+        qApp->installEventFilter(new novantara::forms::HeldKeys(qApp));
+    }
 
     void opensReadyToDraw();
     void spaceDrawsFromTheStart();
     void drawFillsReadoutsInOrder();
     void picturesShowTheDigits_data();
     void picturesShowTheDigits();
+    void picturesWholeBelowScaleOne();
     void fullGameThenNothing();
     void floodOfKeysStopsAtNinety();
+    void heldKeyDrawsOnce_data();
+    void heldKeyDrawsOnce();
     void newGameEmptiesEverything();
     void buttonsAskTheWindowSet();
 };
@@ -166,6 +176,30 @@ void TestForm1::picturesShowTheDigits()
     QCOMPARE(f.picture("Picture2")->picture(), digitFile(units));
 }
 
+void TestForm1::picturesWholeBelowScaleOne()
+{
+    // Drawn smaller below a scale of 1, a box still shows as much of a picture as at 1: the
+    // whole digit, and the drawn stand-in as large as the picture it replaces.
+    struct Scale
+    {
+        explicit Scale(double scale) { forms::setLayoutScale(scale); }
+        ~Scale() { forms::setLayoutScale(1); }
+        Scale(const Scale &) = delete;
+        Scale &operator=(const Scale &) = delete;
+    } const small(0.75);
+    Fixture f({42});
+    f.click("Command1");
+    const QImage shown = f.picture("Picture1")->picture();
+    const QSize inside = f.picture("Picture1")->contentsRect().size();
+    QVERIFY2(shown.width() * 0.75 >= inside.width() && shown.height() * 0.75 >= inside.height(),
+             qPrintable(QStringLiteral("%1x%2 in a box of %3x%4")
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(inside.width())
+                            .arg(inside.height())));
+    QCOMPARE(shown, digitFile(4).copy(QRect(QPoint(), shown.size())));
+}
+
 void TestForm1::fullGameThenNothing()
 {
     // Ninety draws give every number once; the 91st press changes nothing at all.
@@ -208,6 +242,56 @@ void TestForm1::floodOfKeysStopsAtNinety()
         seen.insert(partita.sequenza(k));
     QCOMPARE(seen.size(), std::size_t(90));
     QCOMPARE(f.writes.size(), 180);
+}
+
+void TestForm1::heldKeyDrawsOnce_data()
+{
+    // What X and Qt deliver for a key: P press, R release, with the window system's time in
+    // milliseconds; lower case where Qt marked the event as a repeat.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<int>("draws");
+    for (const auto &[name, key] : {std::pair{"space", Qt::Key_Space}, {"Enter", Qt::Key_Return}}) {
+        const auto row = [&](const char *what) -> QTestData & {
+            return QTest::addRow("%s, %s", name, what) << int(key);
+        };
+        row("tapped") << "P1000 R1090" << 1;
+        // Qt saw each repeating press in time.
+        row("held, repeats seen") << "P1000 r1660 p1660 r1700 p1700 R1750" << 1;
+        // A busy machine: Qt missed every repeat.
+        row("held, repeats missed") << "P1000 R1660 P1660 R1700 P1700 R1740 P1740 R1790" << 1;
+        // As a loaded X session delivered one hold: some repeats seen, some missed.
+        row("held, repeats mixed")
+            << "P1000 r1660 p1660 R1700 P1700 R1740 P1740 r1780 p1780 R1820 P1820 R1850" << 1;
+        // Two quick taps are two presses, however close.
+        row("tapped twice") << "P1000 R1040 P1041 R1080" << 2;
+        // Nothing said when: taken as it comes.
+        row("no times") << "P0 R0 P0 R0" << 2;
+    }
+}
+
+void TestForm1::heldKeyDrawsOnce()
+{
+    // A held space bar or Enter on "Estrai il numero" draws one number, whether or not Qt
+    // recognised the repeats.
+    QFETCH(int, key);
+    QFETCH(QString, events);
+    QFETCH(int, draws);
+    Fixture f({});
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    QWidget *button = QApplication::focusWidget();
+    QCOMPARE(button, f.form.control<QPushButton>("Command1"));
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    for (const QString &event : events.split(QLatin1Char(' '))) {
+        const QChar kind = event.front();
+        const QEvent::Type type =
+            kind.toUpper() == QLatin1Char('P') ? QEvent::KeyPress : QEvent::KeyRelease;
+        QKeyEvent e(type, key, Qt::NoModifier, 65, 0, 0, text, kind.isLower());
+        e.setTimestamp(event.mid(1).toULong());
+        QApplication::sendEvent(button, &e);
+    }
+    QCOMPARE(f.form.partita().totale(), draws);
 }
 
 void TestForm1::newGameEmptiesEverything()

@@ -11,6 +11,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -73,19 +74,44 @@ class A11ySession(xsession.XSession):
 
     # --- Orca ----------------------------------------------------------------
 
-    def start_orca(self):
+    def start_orca(self, debug=True):
         """Starts Orca and waits until it speaks. Its debug output, which shows what it would
-        say with no speech server, is written line by line and read as it grows."""
+        say with no speech server, is written line by line and read as it grows.
+
+        Without debug Orca runs as an operator has it, with nothing to read of what it says
+        (its debug output costs it, and the program, a good deal on every event); it is taken
+        to be up once it listens for the tree's events."""
         self._orca_out = os.path.join(self.tmp, "orca.out")
         open(self._orca_out, "w").close()
+        # Orca says why it will not start on its standard output.
         self.orca = subprocess.Popen(
-            [sys.executable, os.path.join(HERE, "orcaline.py"), self._orca_out],
-            env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            [sys.executable, os.path.join(HERE, "orcaline.py"), self._orca_out if debug else ""],
+            env=self.env, stdin=subprocess.DEVNULL, stdout=self.log("orca.stdout"),
             stderr=self.log("orca.log"), start_new_session=True)
-        self._wait_long("Orca to start speaking", lambda: self.speech())
+        self._wait_long("Orca to start speaking" if debug else "Orca to settle",
+                        self.speech if debug else self._orca_listening)
+
+    def _orca_listening(self, settle=5.0):
+        """Orca without debug output says nothing of itself: given a few seconds alive, it has
+        registered for the tree's events."""
+        self._check_orca()
+        if not hasattr(self, "_orca_started"):
+            self._orca_started = time.monotonic()
+        return time.monotonic() - self._orca_started > settle
+
+    def _check_orca(self):
+        """Fails at once, with Orca's own words, once Orca has exited."""
+        if self.orca.poll() is not None:
+            said = []
+            for name in ("orca.stdout", "orca.log"):
+                with open(os.path.join(self.tmp, name), errors="replace") as f:
+                    said += [line.rstrip() for line in f if line.strip()]
+            raise self._error(f"Orca exited with status {self.orca.returncode}: "
+                              + (" / ".join(said[-5:]) or "it said nothing"))
 
     def speech(self):
         """Everything Orca has said so far, one utterance per entry."""
+        self._check_orca()
         # 06:38:26.285687 - SPEECH OUTPUT: 'notification Estratto il 36, totale 1.'
         marker = "SPEECH OUTPUT: "
         said = []
@@ -97,6 +123,12 @@ class A11ySession(xsession.XSession):
                 quoted = UTTERANCE.match(text)
                 said.append(quoted.group(2) if quoted else text)
         return said
+
+    def braille(self):
+        """Every line Orca has shown on its braille display so far."""
+        marker = "BRAILLE LINE:  "
+        with open(self._orca_out, encoding="utf-8", errors="replace") as f:
+            return [line.split(marker, 1)[1].strip().strip("'") for line in f if marker in line]
 
     def close(self):
         stop_group(self.orca)

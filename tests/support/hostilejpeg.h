@@ -1,11 +1,14 @@
 #pragma once
 
-// JPEG files made to hurt a reader: a header that lies about the size, and progressive pictures
-// with as many scans as one likes, small in bytes and large in work.
+// JPEG files made to hurt a reader: a header that lies about the size, progressive pictures
+// with as many scans as one likes, small in bytes and large in work, and dense photos; and the
+// odd but valid ones: EXIF orientation, stray bytes before a marker.
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <jpeglib.h>
 #include <vector>
 
@@ -79,6 +82,104 @@ inline QByteArray manyScans(int width, int height, int scans)
     const qsizetype last = data.lastIndexOf("\xFF\xDA");
     const QByteArray scan = data.mid(last, data.size() - 2 - last);
     return data.left(data.size() - 2) + scan.repeated(scans - 2) + QByteArray("\xFF\xD9");
+}
+
+// A colour picture of grain on a ramp, as dense as a photo of gravel: about two bytes a pixel
+// at quality 95 with `grain` 1, a tenth of that at 0.1.
+inline QByteArray photo(int width, int height, double grain = 1.0, bool progressive = false,
+                        int quality = 95)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(width) * 3);
+    unsigned seed = 12345;
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (int x = 0; x < width * 3; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int ramp = (x / 3 + int(cinfo.next_scanline)) / 8 + (x % 3) * 60;
+            row[std::size_t(x)] = JSAMPLE((ramp + int(grain * ((seed >> 16) & 0xFF))) & 0xFF);
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    QByteArray data(reinterpret_cast<const char *>(out), qsizetype(size));
+    jpeg_destroy_compress(&cinfo);
+    std::free(out);
+    return data;
+}
+
+inline QByteArray bytes(std::initializer_list<char> list)
+{
+    return QByteArray(list.begin(), qsizetype(list.size()));
+}
+
+// `jpeg` with an EXIF block after its JFIF header whose IFD0 holds only the orientation tag.
+inline QByteArray withOrientation(const QByteArray &jpeg, int orientation, bool bigEndian = false)
+{
+    const auto u16 = [bigEndian](int v) {
+        return bigEndian ? bytes({char(v >> 8), char(v & 0xFF)})
+                         : bytes({char(v & 0xFF), char(v >> 8)});
+    };
+    const auto u32 = [&](int v) {
+        return bigEndian ? u16(v >> 16) + u16(v & 0xFFFF) : u16(v & 0xFFFF) + u16(v >> 16);
+    };
+    const QByteArray tiff = QByteArray(bigEndian ? "MM" : "II") + u16(42) + u32(8) + u16(1) +
+                            u16(0x0112) + u16(3) + u32(1) + u16(orientation) + u16(0) + u32(0);
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(exif.size()) + 2;
+    qsizetype at = 2;
+    if (jpeg.mid(2, 2) == "\xFF\xE0")
+        at = 4 + (static_cast<unsigned char>(jpeg[4]) << 8 | static_cast<unsigned char>(jpeg[5]));
+    return jpeg.left(at) + "\xFF\xE1" + char(length >> 8) + char(length & 0xFF) + exif +
+           jpeg.mid(at);
+}
+
+// `jpeg` with `count` stray bytes before its first marker `marker` (0xDB: the first
+// quantisation table, 0xD9: the end).
+inline QByteArray withStrayBytes(const QByteArray &jpeg, unsigned char marker, int count = 3)
+{
+    const qsizetype at = marker == 0xD9 ? jpeg.lastIndexOf("\xFF\xD9")
+                                        : jpeg.indexOf(bytes({char(0xFF), char(marker)}));
+    return at < 0 ? QByteArray() : jpeg.left(at) + QByteArray(count, 0x2A) + jpeg.mid(at);
+}
+
+// `jpeg` with `filler` put before its first `marker` (0xDB: in the header, 0xD9: at the end,
+// 0xDA: before the first scan; for the last scan, `last`), repeated to make `size` in all.
+inline QByteArray padded(const QByteArray &jpeg, unsigned char marker, const QByteArray &filler,
+                         qsizetype size, bool last = false)
+{
+    const QByteArray at = bytes({char(0xFF), char(marker)});
+    const qsizetype where = last ? jpeg.lastIndexOf(at) : jpeg.indexOf(at);
+    if (where < 0)
+        return {};
+    return jpeg.left(where) + filler.repeated((size - jpeg.size()) / filler.size()) +
+           jpeg.mid(where);
+}
+
+// `variant` with a comment naming `picture` by its SHA-256, as the artwork tool writes it.
+inline QByteArray stamped(const QByteArray &variant, const QByteArray &picture)
+{
+    const QByteArray text =
+        "sha256 " + QCryptographicHash::hash(picture, QCryptographicHash::Sha256).toHex();
+    const int length = int(text.size()) + 2;
+    return variant.left(2) +
+           bytes({char(0xFF), char(0xFE), char(length >> 8), char(length & 0xFF)}) + text +
+           variant.mid(2);
 }
 
 } // namespace novantara::testing

@@ -57,12 +57,13 @@ class XSession:
     watch_root  select SubstructureNotify on the root, where frames and
                 override-redirect windows are mapped
     need_xtest  fail unless the server has XTEST, for typing without xdotool
+    screen      the screen's width, height and depth, as Xvfb takes them
     """
 
     ATOMS = ("WM_STATE", "_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING", "_NET_SUPPORTING_WM_CHECK")
 
     def __init__(self, prefix, *, atoms=(), env=None, error=RuntimeError, wait=None,
-                 watch_root=False, need_xtest=False):
+                 watch_root=False, need_xtest=False, screen="1280x1024x24"):
         self.tmp = tempfile.mkdtemp(prefix=prefix)
         self.xvfb = self.wm = None
         self.dpy = None
@@ -70,12 +71,12 @@ class XSession:
         self._error = error
         self._wait = wait or functools.partial(wait_for, timeout=10.0, error=error)
         try:
-            self._start(atoms, env or {}, watch_root, need_xtest)
+            self._start(atoms, env or {}, watch_root, need_xtest, screen)
         except BaseException:
             self.close()
             raise
 
-    def _start(self, atoms, extra_env, watch_root, need_xtest):
+    def _start(self, atoms, extra_env, watch_root, need_xtest, screen):
         auth = os.path.join(self.tmp, "Xauthority")
         cookie = secrets.token_hex(16)
         open(auth, "wb").close()
@@ -84,7 +85,7 @@ class XSession:
         rfd, wfd = os.pipe()
         try:
             self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1280x1024x24", "-dpi", "96",
+                ["Xvfb", "-displayfd", str(wfd), "-screen", "0", screen, "-dpi", "96",
                  "-nolisten", "tcp", "-noreset", "-auth", auth],
                 pass_fds=(wfd,), stdout=subprocess.DEVNULL, stderr=self.log("xvfb.log"),
                 start_new_session=True)

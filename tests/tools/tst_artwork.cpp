@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -222,6 +223,29 @@ private slots:
                         differing += isDark(first.pixel(x, y)) != isDark(second.pixel(x, y));
                 QVERIFY2(differing > first.width() * first.height() / 50,
                          qPrintable(QStringLiteral("%1/%2").arg(kDigitNames[a], kDigitNames[b])));
+            }
+        }
+    }
+
+    void variantsNameTheirPicture()
+    {
+        // Each drawn variant carries, in a comment, the SHA-256 of the picture drawn with it,
+        // the mark by which the program lets it stand in for that picture and no other.
+        for (const char *name : kDigitNames) {
+            const auto bytes = [this](const QString &file) {
+                QFile f(outPath(QStringLiteral("immagini/") + file));
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            };
+            const QByteArray plain = bytes(QStringLiteral("%1.jpg").arg(name));
+            QVERIFY(!plain.isEmpty());
+            const QByteArray mark =
+                "sha256 " + QCryptographicHash::hash(plain, QCryptographicHash::Sha256).toHex();
+            for (const int scale : {2, 3}) {
+                const QByteArray variant = bytes(QStringLiteral("%1@%2x.jpg").arg(name).arg(scale));
+                const qsizetype comment = variant.indexOf("\xFF\xFE");
+                QVERIFY2(comment > 0 && variant.indexOf(mark) > comment,
+                         qPrintable(QStringLiteral("%1@%2x.jpg").arg(name).arg(scale)));
+                QVERIFY(!QImage::fromData(variant, "JPEG").isNull());
             }
         }
     }

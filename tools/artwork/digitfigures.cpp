@@ -2,6 +2,9 @@
 
 #include "softshadow.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFont>
 #include <QFontInfo>
 #include <QImageWriter>
@@ -37,6 +40,36 @@ QPainterPath glyphPath(const QFont &font, int digit)
     QPainterPath path;
     path.addText(0, 0, font, QString(QChar(u'0' + digit)));
     return path;
+}
+
+QByteArray encodeJpeg(const QImage &image, QString &error)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(kJpegQuality);
+    if (!writer.write(image)) {
+        error = writer.errorString();
+        return {};
+    }
+    return buffer.data();
+}
+
+// A variant names the picture it was drawn beside by the SHA-256 of that file, in a comment
+// after the JFIF header: the program shows a variant only for the picture it names.
+QByteArray stamped(const QByteArray &variant, int scale, const char *name, const QByteArray &of)
+{
+    const QByteArray text = QStringLiteral("Novantara: %1x di %2.jpg, sha256 ")
+                                .arg(scale)
+                                .arg(QLatin1String(name))
+                                .toUtf8() +
+                            QCryptographicHash::hash(of, QCryptographicHash::Sha256).toHex();
+    qsizetype at = 2;
+    if (variant.mid(2, 2) == "\xFF\xE0")
+        at = 4 + (uchar(variant[4]) << 8 | uchar(variant[5]));
+    const qsizetype length = text.size() + 2;
+    return variant.left(at) + "\xFF\xFE" + char(length >> 8) + char(length & 0xFF) + text +
+           variant.mid(at);
 }
 
 // `figure` is in device pixels of a picture `scale` times the 1x size.
@@ -112,16 +145,24 @@ bool writeDigitPictures(const QDir &dir, QString &error)
                     .arg(used.family());
         return false;
     }
+    std::array<QByteArray, 10> plain; // the 1x files, which the variants name
     for (const int scale : kDigitScales) {
         const std::array<QImage, 10> pictures = drawDigitPictures(scale);
         const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
         for (std::size_t d = 0; d < pictures.size(); ++d) {
             const QString path =
                 dir.filePath(QString::fromLatin1(kDigitNames[d]) + suffix + QStringLiteral(".jpg"));
-            QImageWriter writer(path, "jpeg");
-            writer.setQuality(kJpegQuality);
-            if (!writer.write(pictures[d])) {
-                error = QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
+            QString why;
+            QByteArray jpeg = encodeJpeg(pictures[d], why);
+            if (scale == 1)
+                plain[d] = jpeg;
+            else if (!jpeg.isEmpty())
+                jpeg = stamped(jpeg, scale, kDigitNames[d], plain[d]);
+            QFile file(path);
+            if (jpeg.isEmpty() || !file.open(QIODevice::WriteOnly) ||
+                file.write(jpeg) != jpeg.size()) {
+                error = QStringLiteral("cannot write %1: %2")
+                            .arg(path, jpeg.isEmpty() ? why : file.errorString());
                 return false;
             }
         }

@@ -182,34 +182,53 @@ void TestInfoWindows::splashShowsTitleAndVersion()
 
 void TestInfoWindows::splashKeys_data()
 {
+    // Each key with the text X gives it.
     QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("dismisses");
-    QTest::newRow("Esc") << int(Qt::Key_Escape) << true;
-    QTest::newRow("Enter") << int(Qt::Key_Return) << true;
-    QTest::newRow("space") << int(Qt::Key_Space) << true;
-    QTest::newRow("letter") << int(Qt::Key_A) << true;
-    QTest::newRow("digit") << int(Qt::Key_7) << true;
-    QTest::newRow("arrow") << int(Qt::Key_Left) << false;
-    QTest::newRow("F1") << int(Qt::Key_F1) << false;
-    QTest::newRow("Shift alone") << int(Qt::Key_Shift) << false;
-    QTest::newRow("Ctrl alone") << int(Qt::Key_Control) << false;
-    QTest::newRow("Alt alone") << int(Qt::Key_Alt) << false;
+    const int none = Qt::NoModifier;
+    const int alt = Qt::AltModifier;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << none << "\x1b" << true;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << none << "\r" << true;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << none << "\t" << true;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << none << "\b" << true;
+    QTest::newRow("space") << int(Qt::Key_Space) << none << " " << true;
+    QTest::newRow("letter") << int(Qt::Key_A) << none << "a" << true;
+    QTest::newRow("capital") << int(Qt::Key_A) << int(Qt::ShiftModifier) << "A" << true;
+    QTest::newRow("digit") << int(Qt::Key_7) << none << "7" << true;
+    QTest::newRow("arrow") << int(Qt::Key_Left) << none << "" << false;
+    QTest::newRow("F1") << int(Qt::Key_F1) << none << "" << false;
+    QTest::newRow("Shift alone") << int(Qt::Key_Shift) << none << "" << false;
+    QTest::newRow("Ctrl alone") << int(Qt::Key_Control) << none << "" << false;
+    QTest::newRow("Alt alone") << int(Qt::Key_Alt) << none << "" << false;
+    // They type nothing on the design's platform, though X gives them a text.
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << none << "\x7f" << false;
+    QTest::newRow("Alt+letter") << int(Qt::Key_A) << alt << "a" << false;
+    QTest::newRow("Alt+digit") << int(Qt::Key_7) << alt << "7" << false;
 }
 
 void TestInfoWindows::splashKeys()
 {
     // Keys that type a character dismiss the splash; the others do nothing.
     QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
     QFETCH(bool, dismisses);
+    const auto press = [&](QWidget *target) {
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key(key), text,
+                            Qt::KeyboardModifiers(modifiers));
+    };
     FrmSplash splash;
     QSignalSpy dismissed(&splash, &FrmSplash::dismissed);
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
     // Whatever inside has the focus, the window sees the key first.
-    QTest::keyClick(splashControl(splash, "lblWarning"), Qt::Key(key));
+    press(splashControl(splash, "lblWarning"));
     QCOMPARE(dismissed.count(), dismisses ? 1 : 0);
-    // A key queued behind the first does not dismiss again.
-    QTest::keyClick(&splash, Qt::Key(key));
+    // A key queued behind the first does not dismiss again; the window itself, which holds
+    // the focus, judges a key alike.
+    press(&splash);
     QCOMPARE(dismissed.count(), dismisses ? 1 : 0);
 }
 

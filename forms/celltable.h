@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QAccessible>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <span>
+
+class QLineEdit;
+
+namespace novantara::forms {
+
+// Cells 1..90 of a window as screen readers read them: a table of 9 rows and 10 columns, each
+// cell named by what it stands for and holds. The cells stay the text boxes they are.
+class CellTable : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 10;
+    static constexpr int kCount = 90;
+    // What cell n says, given the text it holds.
+    using CellName = QString (*)(int n, const QString &text);
+
+    // `cells` holds cells 1..90 in number order; the table is a child of their parent.
+    CellTable(const QString &name, std::span<QLineEdit *const> cells, CellName cellName);
+    ~CellTable() override;
+
+    QString name() const { return name_; }
+    QLineEdit *cell(int n) const;
+    // The table cell that holds cell n, for the accessibility layer.
+    QAccessible::Id cellId(int n) const;
+    QString cellName(int n) const;
+    // The number of `cell`, or 0 when it is none of this table's.
+    int numberOf(const QObject *cell) const;
+    // The table `cell` belongs to, if any.
+    static CellTable *of(const QObject *cell);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void textChanged(int n);
+    void sendName(int n);
+
+    QString name_;
+    CellName cellName_;
+    std::array<QLineEdit *, kCount + 1> cells_{};
+    std::array<QAccessible::Id, kCount + 1> places_{};
+    // What a reader was last told each cell is called; a change made while the window is
+    // hidden is told when it shows.
+    std::array<QString, kCount + 1> told_;
+};
+
+} // namespace novantara::forms

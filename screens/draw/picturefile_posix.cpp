@@ -1,0 +1,112 @@
+#include "screens/draw/picturefile.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace novantara::picturefile {
+
+namespace {
+
+// Told from errno after stat() or open().
+Failure openFailure(int error, const QByteArray &path)
+{
+    switch (error) {
+    case ENOENT: {
+        struct stat link;
+        if (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            return Failure::BrokenLink;
+        return Failure::NotFound;
+    }
+    case ENOTDIR:
+        return Failure::NotFound;
+    case EACCES:
+    case EPERM:
+        return Failure::Denied;
+    case ELOOP:
+        return Failure::LinkLoop;
+    case ENAMETOOLONG:
+        return Failure::NameTooLong;
+    case ENXIO:
+    case EOPNOTSUPP:
+        return Failure::NotRegular;
+    case EMFILE:
+    case ENFILE:
+        return Failure::TooManyOpen;
+    default:
+        return Failure::Unreadable;
+    }
+}
+
+Failure notRegular(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return Failure::None;
+    return S_ISDIR(mode) ? Failure::Directory : Failure::NotRegular;
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { ::close(fd_); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+Failure read(const QString &path, qint64 maxBytes, QByteArray *bytes)
+{
+    bytes->clear();
+    const QByteArray name = QFile::encodeName(path);
+    // A device is not even opened (opening some has effects of its own); what is opened is
+    // checked again, so a file swapped in between is still refused.
+    struct stat info;
+    if (::stat(name.constData(), &info) != 0)
+        return openFailure(errno, name);
+    if (const Failure why = notRegular(info.st_mode); why != Failure::None)
+        return why;
+    // Non-blocking, so that a FIFO put here in the meantime cannot hold the draw.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return openFailure(errno, name);
+    const Descriptor file(fd);
+    if (::fstat(file.get(), &info) != 0)
+        return Failure::Unreadable;
+    if (const Failure why = notRegular(info.st_mode); why != Failure::None)
+        return why;
+    if (info.st_size > maxBytes)
+        return Failure::TooLarge;
+
+    // The size is only a hint: at most one byte past the limit is ever read.
+    QByteArray data(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == data.size()) {
+            if (data.size() > maxBytes)
+                return Failure::TooLarge;
+            data.resize(qsizetype(std::min<qint64>(qint64(data.size()) * 2, maxBytes + 1)));
+        }
+        const ssize_t got = ::read(file.get(), data.data() + filled, size_t(data.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return Failure::ReadError;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    data.truncate(filled);
+    *bytes = std::move(data);
+    return Failure::None;
+}
+
+} // namespace novantara::picturefile
