@@ -23,8 +23,11 @@ void TestStartUp::splashAloneThenTheDrawScreen()
 {
     // Start-up shows the splash alone; what it readies while the splash waits leaves no window
     // behind and makes none of the set's; the dismissal shows the draw screen with the icon.
+    char name[] = "novantara";
+    char *argv[] = {name, nullptr};
+    const novantara::app::BeforeApplication before(1, argv);
     WindowSet windows;
-    novantara::app::startUp(*qApp, windows);
+    novantara::app::startUp(*qApp, windows, before);
     QCOMPARE(QApplication::applicationName(), QStringLiteral("Novantara"));
     QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.1.0"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("novantara"));
