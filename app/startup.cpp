@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/firstpaint.h"
+#include "app/platform.h"
 #include "app/windowset.h"
 #include "common/appinfo.h"
 #include "forms/accessibility.h"
@@ -93,7 +94,10 @@ void startUp(QApplication &app, WindowSet &windows, const BeforeApplication &bef
     QApplication::setApplicationName(QString::fromUtf8(kTitle));
     // The program's own end rule replaces Qt's last-window rule.
     QApplication::setQuitOnLastWindowClosed(false);
-    forms::applyLook(app);
+    // The fonts that come with the program, before the look, whose stand-ins may be among them.
+    addShippedFonts();
+    // The style and the faces; the system colours are the desktop theme's, where it has one.
+    forms::applyLook(app, forms::PlatformPalette());
     // A held key presses once, however busy the machine.
     app.installEventFilter(new forms::HeldKeys(&app));
     translateQt(app);

@@ -27,7 +27,9 @@ wineserver=$(dirname "$wine")/wineserver
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/novantara-wine.XXXXXX") || exit 1
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINELOADER="$wine"
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko to offer, and no menu entries or folders written into the caller's home.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" HOME="$work/home"
+mkdir -p "$HOME"
 unset DISPLAY WAYLAND_DISPLAY
 
 finish() {

@@ -56,7 +56,8 @@ void setColour(QWidget *w, QPalette::ColorRole role, Colour c)
     w->setPalette(pal);
 }
 
-QWidget *makeLabel(const Control &c, QWidget *parent)
+// A label's text lies on its own background, or, for a transparent one, on what is behind it.
+QWidget *makeLabel(const Control &c, Colour behind, QWidget *parent)
 {
     auto *label = new FormLabel(QString::fromUtf8(c.text), parent);
     label->setFont(font(c.font));
@@ -64,8 +65,12 @@ QWidget *makeLabel(const Control &c, QWidget *parent)
     label->setAlignment(alignment(c.align) | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
     label->setAutoFillBackground(!c.transparent);
-    setColour(label, QPalette::Window, c.back.set ? c.back : sys(SysColour::Face));
-    setColour(label, QPalette::WindowText, c.fore.set ? c.fore : sys(SysColour::ButtonText));
+    const Colour back = c.back.set ? c.back : sys(SysColour::Face);
+    setColour(label, QPalette::Window, back);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, textColour(c.fore.set ? c.fore : sys(SysColour::ButtonText),
+                                                  c.transparent ? behind : back));
+    label->setPalette(pal);
     return label;
 }
 
@@ -73,8 +78,10 @@ QWidget *makeLabel(const Control &c, QWidget *parent)
 // no palette of its own.
 QPalette textBoxPalette(const Control &c, QPalette pal)
 {
-    pal.setColor(QPalette::Base, colour(c.back.set ? c.back : sys(SysColour::Window)));
-    pal.setColor(QPalette::Text, colour(c.fore.set ? c.fore : sys(SysColour::WindowText)));
+    const Colour back = c.back.set ? c.back : sys(SysColour::Window);
+    pal.setColor(QPalette::Base, colour(back));
+    pal.setColor(QPalette::Text,
+                 textColour(c.fore.set ? c.fore : sys(SysColour::WindowText), back));
     TextBox::showSelection(pal, c.keepSelection);
     return pal;
 }
@@ -97,16 +104,46 @@ QWidget *makeButton(const Control &c, QWidget *parent)
 {
     auto *button = new FormButton(QString::fromUtf8(c.text), parent);
     button->setFont(font(c.font));
-    if (c.kind == Kind::ColourButton)
-        setColour(button, QPalette::Button, c.back);
+    if (c.kind == Kind::ColourButton && c.back.set) {
+        QPalette pal = button->palette();
+        pal.setColor(QPalette::Button, colour(c.back));
+        pal.setColor(QPalette::ButtonText, textColour(sys(SysColour::ButtonText), c.back));
+        button->setPalette(pal);
+    }
     return button;
 }
 
-QWidget *makeControl(const Control &c, QWidget *parent)
+// What shows behind a transparent label: the fill of the frontmost shape behind it that holds
+// its whole box, or the surface.
+Colour behind(std::span<const Control> table, std::size_t row, Stacking stacking)
+{
+    const Control &label = table[row];
+    const auto holds = [&](const Control &s) {
+        return (s.kind == Kind::RoundedRect || s.kind == Kind::Rectangle) && s.back.set &&
+               std::string_view(s.container ? s.container : "") ==
+                   std::string_view(label.container ? label.container : "") &&
+               s.at.x <= label.at.x && s.at.y <= label.at.y &&
+               label.at.x + label.size.x <= s.at.x + s.size.x &&
+               label.at.y + label.size.y <= s.at.y + s.size.y;
+    };
+    Colour found = sys(SysColour::Face);
+    // Rows behind the label, from back to front.
+    const bool laterInFront = stacking == Stacking::BackToFront;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::size_t r = laterInFront ? i : table.size() - 1 - i;
+        if (r == row)
+            break;
+        if (holds(table[r]))
+            found = table[r].back;
+    }
+    return found;
+}
+
+QWidget *makeControl(const Control &c, Colour behind, QWidget *parent)
 {
     switch (c.kind) {
     case Kind::Label:
-        return makeLabel(c, parent);
+        return makeLabel(c, behind, parent);
     case Kind::RoundedRect:
     case Kind::Rectangle:
         return new Shape(c.kind == Kind::RoundedRect, colour(c.back), colour(c.fore),
@@ -209,7 +246,8 @@ void build(QWidget *surface, std::span<const Control> table, Stacking stacking)
     std::vector<QWidget *> made(table.size(), nullptr);
     const auto make = [&](std::size_t row, QWidget *parent) {
         const Control &c = table[row];
-        QWidget *w = makeControl(c, parent);
+        const bool seeThrough = c.kind == Kind::Label && c.transparent;
+        QWidget *w = makeControl(c, seeThrough ? behind(table, row, stacking) : Colour{}, parent);
         w->setObjectName(objectName(c.name, c.index));
         if (c.kind != Kind::Line)
             w->setGeometry(toPixels(c.at, c.size));

@@ -27,7 +27,7 @@ private:
     {
         int key = 0;
         quint32 scanCode = 0;
-        ulong at = 0; // the window system's time; 0 when it gave none
+        quint64 at = 0; // the window system's time; 0 when it gave none
     };
     Release last_;
 };

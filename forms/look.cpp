@@ -1,5 +1,7 @@
 #include "forms/look.h"
 
+#include "forms/focusring.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -8,8 +10,11 @@
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionFocusRect>
 #include <QWidget>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -37,6 +42,24 @@ constexpr Substitute kSubstitutes[] = {
 };
 
 constexpr Font kDefaultFont{"MS Sans Serif", 8.0, false};
+
+// Set on the application by applyLook while a desktop theme gives the system colours.
+constexpr char kThemed[] = "novantaraThemeColours";
+
+bool themed()
+{
+    return qApp && qApp->property(kThemed).toBool();
+}
+
+double luminance(const QColor &c)
+{
+    const auto linear = [](float channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = c.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+           0.0722 * linear(rgb.blueF());
+}
 
 // Debian's fonts-wine ships a face named "MS Sans Serif" with the metrics of the layouts' own,
 // outside fontconfig's folders. It holds bitmaps of the regular weight only, drawn at one
@@ -85,10 +108,28 @@ bool standsIn(const Substitute &s)
 
 // A style that keeps the icons it has made: Qt's styles read their images again for every
 // widget that asks, and the menu bar of every main window asks, while it is being built.
+// Where the style would draw its one-pixel dotted focus line (on buttons), it draws the
+// program's focus ring instead.
 class KeptIconsStyle : public QProxyStyle
 {
 public:
     explicit KeptIconsStyle(QStyle *base) : QProxyStyle(base) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_FrameFocusRect || !option || !painter) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const auto *focus = qstyleoption_cast<const QStyleOptionFocusRect *>(option);
+        const QColor face = focus && focus->backgroundColor.isValid()
+                                ? focus->backgroundColor
+                                : option->palette.color(QPalette::Button);
+        // One pixel further out than the dotted line, into the gap before the bevel, so that
+        // a caption keeps the room it was fitted to.
+        drawFocusRing(*painter, option->rect.adjusted(-1, -1, 1, 1), blackOrWhiteOn(face));
+    }
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption *option,
                        const QWidget *widget) const override
@@ -111,10 +152,17 @@ private:
 
 void applyLook(QApplication &app)
 {
+    applyLook(app, PlatformPalette());
+}
+
+void applyLook(QApplication &app, const PaletteSource &source)
+{
     // The Windows style draws sunken 3-D borders and honours colour-faced buttons everywhere.
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
         app.setStyle(new KeptIconsStyle(style)); // the application owns it
-    app.setPalette(app.style()->standardPalette());
+    const std::optional<QPalette> theme = source.themePalette();
+    app.setProperty(kThemed, theme.has_value());
+    app.setPalette(theme ? *theme : app.style()->standardPalette());
     // Qt tries a named face before its substitutes, so a stand-in that keeps the look can be
     // set without asking whether the face is installed: the first such question loads the
     // whole font database, which the first window should not wait for.
@@ -154,6 +202,31 @@ QColor colour(Colour c)
     if (c.sys != SysColour::None)
         return systemColour(c.sys);
     return QColor::fromRgb((c.rgb >> 16) & 0xFF, (c.rgb >> 8) & 0xFF, c.rgb & 0xFF);
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor blackOrWhiteOn(const QColor &back)
+{
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return contrast(black, back) >= contrast(white, back) ? black : white;
+}
+
+QColor textColour(Colour fore, Colour back)
+{
+    const QColor text = colour(fore);
+    const QColor ground = colour(back);
+    // Only a theme's colour can spoil a pair: the layout's own pairs stay as they are drawn.
+    const bool oneFromTheme = (fore.sys == SysColour::None) != (back.sys == SysColour::None);
+    if (themed() && oneFromTheme && contrast(text, ground) < 4.5)
+        return blackOrWhiteOn(ground);
+    return text;
 }
 
 QFont font(const Font &f)

@@ -1,5 +1,6 @@
 #include "forms/picturebox.h"
 
+#include "forms/focusring.h"
 #include "forms/layout.h"
 
 #include <QPainter>
@@ -29,6 +30,13 @@ void PictureBox::fitToPicture()
     const int border = frameWidth() * 2;
     const QSize logical = (picture_.deviceIndependentSize() * layoutScale()).toSize();
     resize(logical.width() + border, logical.height() + border);
+}
+
+void PictureBox::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event);
+    if (!ring_ && parentWidget())
+        ring_ = new FocusRingAround(this); // the box's parent owns it
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)

@@ -2,9 +2,12 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 
 namespace novantara::forms {
+
+class FocusRingAround;
 
 // Shows a picture at its own size from the top-left corner inside its border, clipped.
 class PictureBox : public QFrame
@@ -26,9 +29,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The focus ring goes around the box, made the first time the box takes the focus.
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     QImage picture_;
+    QPointer<FocusRingAround> ring_;
     QString spokenContent_;
 };
 

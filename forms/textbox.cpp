@@ -1,7 +1,12 @@
 #include "forms/textbox.h"
 
+#include "forms/focusring.h"
+
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace novantara::forms {
 
@@ -14,6 +19,18 @@ void TextBox::showSelection(QPalette &pal, bool keep)
     const QPalette::ColorGroup group = keep ? QPalette::Active : QPalette::Inactive;
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         pal.setBrush(QPalette::Inactive, role, from.brush(group, role));
+}
+
+void TextBox::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    drawFocusRingInside(p, this, style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this),
+                        palette().color(QPalette::Base));
 }
 
 void TextBox::setKeepsSelection(bool keep)

@@ -19,6 +19,7 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool keepsSelection_ = false;

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ make pkg-config qt6-base-dev libgl-dev libsodium-dev libjpeg62-turbo-dev
+  cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libgl-dev libsodium-dev libjpeg62-turbo-dev
   clang-format
   # Qt's own texts in Italian (qtbase_it.qm)
   qt6-translations-l10n
@@ -14,22 +14,43 @@ packages=(
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3 python3-xlib
   # the screen-reader run: accessibility bus, Orca and its tree from Python
   dbus dbus-daemon at-spi2-core orca python3-pyatspi
-  # the Windows side of the About window's launcher
-  g++-mingw-w64-x86-64 wine64
+  # the Windows program: MinGW-w64 (-posix thread model), Debian's Qt host tools, what the
+  # libraries' own builds need (cmake/windows-deps.sh), the installer, and Wine to test it
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools ninja-build nasm
+  autoconf automake libtool nsis wine64
   # packaging
   dpkg-dev file desktop-file-utils lintian appstream
 )
+
+# The Windows build fetches Debian's source packages of the libraries it links.
+sources=/etc/apt/sources.list.d/debian-src.sources
+source_entry='Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg'
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ -f "$sources" ] && exit 0
 
-echo "setup: installing ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
+if [ ! -f "$sources" ]; then
+  echo "setup: adding Debian's source packages ($sources)"
+  printf '%s\n' "$source_entry" | "${as_root[@]}" tee "$sources" >/dev/null
+fi
 export DEBIAN_FRONTEND=noninteractive
 # Waits for another apt run to finish instead of failing on its lock.
 apt=(apt-get -q -o DPkg::Lock::Timeout=600)
 "${as_root[@]}" "${apt[@]}" update
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "setup: installing ${missing[*]}"
 "${as_root[@]}" "${apt[@]}" install -y --no-install-recommends "${missing[@]}"

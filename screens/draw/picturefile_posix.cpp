@@ -1,7 +1,6 @@
 #include "screens/draw/picturefile.h"
 
 #include <QFile>
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,30 +82,13 @@ Failure read(const QString &path, qint64 maxBytes, QByteArray *bytes)
         return Failure::Unreadable;
     if (const Failure why = notRegular(info.st_mode); why != Failure::None)
         return why;
-    if (info.st_size > maxBytes)
-        return Failure::TooLarge;
-
-    // The size is only a hint: at most one byte past the limit is ever read.
-    QByteArray data(qsizetype(info.st_size) + 1, Qt::Uninitialized);
-    qsizetype filled = 0;
-    for (;;) {
-        if (filled == data.size()) {
-            if (data.size() > maxBytes)
-                return Failure::TooLarge;
-            data.resize(qsizetype(std::min<qint64>(qint64(data.size()) * 2, maxBytes + 1)));
+    return readBounded(info.st_size, maxBytes, bytes, [&file](char *buffer, qsizetype room) {
+        for (;;) {
+            const ssize_t got = ::read(file.get(), buffer, size_t(room));
+            if (got >= 0 || errno != EINTR)
+                return qint64(got);
         }
-        const ssize_t got = ::read(file.get(), data.data() + filled, size_t(data.size() - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return Failure::ReadError;
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    data.truncate(filled);
-    *bytes = std::move(data);
-    return Failure::None;
+    });
 }
 
 } // namespace novantara::picturefile

@@ -189,8 +189,12 @@ class ProgramCase(unittest.TestCase):
         self.start_program()
 
     def start_program(self, args=(), env=None):
+        """Starts the program afresh; env sets variables of its environment, or with None
+        removes them."""
         stop_group(self.proc)
-        env = dict(self.x.env, QT_QPA_PLATFORM="xcb", **(env or {}))
+        env = {name: value
+               for name, value in dict(self.x.env, QT_QPA_PLATFORM="xcb", **(env or {})).items()
+               if value is not None}
         cwd = self.folder or CWD or os.path.dirname(PROGRAM)
         self.proc = subprocess.Popen([PROGRAM, *args], cwd=cwd, env=env,
                                      stdout=self.log, stderr=subprocess.STDOUT,
@@ -611,6 +615,70 @@ class OwnFolder(ProgramCase):
         for line in lines():
             self.assertRegex(line, r"^novantara: immagine immagini/[a-z]+\.jpg non leggibile "
                                    r"\(JPEG danneggiato\); cifra disegnata$")
+
+
+# A dark high-contrast colour scheme as KDE writes it: black windows, yellow text, a cyan
+# highlight. Qt's own KDE platform theme reads it.
+HIGH_CONTRAST_KDEGLOBALS = """\
+[Colors:Window]
+BackgroundNormal=0,0,0
+ForegroundNormal=255,255,0
+
+[Colors:View]
+BackgroundNormal=0,0,0
+ForegroundNormal=255,255,0
+
+[Colors:Button]
+BackgroundNormal=0,0,0
+ForegroundNormal=255,255,0
+
+[Colors:Selection]
+BackgroundNormal=0,255,255
+ForegroundNormal=0,0,0
+"""
+# What starts the program on a desktop with no theme of its own.
+NO_THEME = dict(QT_QPA_PLATFORMTHEME=None, KDE_SESSION_VERSION=None, KDE_FULL_SESSION=None,
+                XDG_CURRENT_DESKTOP=None, DESKTOP_SESSION=None)
+BLACK, YELLOW, WHITE = 0x000000, 0xFFFF00, 0xFFFFFF
+STANDARD_FACE = 0xD4D0C8
+WINDOW_SPOT = (300, 300, 60, 60)  # plain window background, left of the title band
+TITLE_BAND = (1920, 120, 6012, 492)  # "Novantara" on #FFFF80
+DRAW_BUTTON = (8520, 6840, 1212, 612)
+
+
+class DesktopTheme(ProgramCase):
+    """The desktop's colour theme reaches the program through Qt's platform theme: the system
+    colours are the theme's, and text on the layouts' own colours stays readable."""
+
+    def draw_screen(self, **env):
+        self.start_program(env=env)
+        self.wait_splash()
+        self.x.key("space")
+        draw = self.main_window(DRAW, DrawScreen)
+        wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw.win))
+        return draw
+
+    def test_high_contrast_theme(self):
+        config = self.x.env["XDG_CONFIG_HOME"]
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "kdeglobals"), "w") as f:
+            f.write(HIGH_CONTRAST_KDEGLOBALS)
+        draw = self.draw_screen(**dict(NO_THEME, QT_QPA_PLATFORMTHEME="kde",
+                                       KDE_SESSION_VERSION="5"))
+        self.assertEqual(set(draw.pixels(WINDOW_SPOT)), {BLACK}, "the window is not the theme's")
+        title = set(draw.pixels(TITLE_BAND))
+        self.assertIn(BLACK, title, "the title is not black on its yellow band")
+        self.assertNotIn(YELLOW, title, "the theme's yellow text on the yellow band")
+        # The caption is small, and its smoothed strokes come close to yellow without reaching it.
+        yellowish = [p for p in draw.pixels(DRAW_BUTTON, 6)
+                     if p >> 16 >= 0xC0 and (p >> 8) & 0xFF >= 0xC0 and p & 0xFF <= 0x40]
+        self.assertTrue(yellowish, "the button's caption is not in the theme's text colour")
+
+    def test_no_theme(self):
+        draw = self.draw_screen(**NO_THEME)
+        self.assertEqual(set(draw.pixels(WINDOW_SPOT)), {STANDARD_FACE},
+                         "the window is not the style's own face colour")
+        self.assertIn(BLACK, set(draw.pixels(TITLE_BAND)))
 
 
 def main():

@@ -1,0 +1,7 @@
+#include "app/platform.h"
+
+namespace novantara::app {
+
+void addShippedFonts() {}
+
+} // namespace novantara::app

@@ -1,0 +1,65 @@
+# Makes the installer and the zip from the staged install (cmake -P, from windows.cmake).
+# The installer's file lists are generated from the stage, so the uninstaller removes exactly
+# the files the installer wrote, and nothing it did not.
+
+# Qt's DLLs and Debian's MinGW runtime carry their debugging sections; the install only strips
+# what the project builds.
+file(GLOB_RECURSE binaries ${STAGE}/*.dll ${STAGE}/*.exe)
+foreach(binary IN LISTS binaries)
+  execute_process(COMMAND ${STRIP} --strip-unneeded ${binary} COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${STAGE} ${STAGE}/*)
+list(SORT files)
+set(install_lines "")
+set(uninstall_lines "")
+set(dirs "")
+set(current "-")
+set(bytes 0)
+foreach(f IN LISTS files)
+  get_filename_component(dir "${f}" DIRECTORY)
+  string(REPLACE "/" "\\" wf "${f}")
+  if(NOT dir STREQUAL current)
+    string(REPLACE "/" "\\" wdir "${dir}")
+    string(APPEND install_lines "SetOutPath \"$INSTDIR\\${wdir}\"\n")
+    set(current "${dir}")
+    # Every folder on the way, so the uninstaller can take the empty ones away.
+    while(NOT dir STREQUAL "")
+      list(APPEND dirs "${dir}")
+      get_filename_component(dir "${dir}" DIRECTORY)
+    endwhile()
+  endif()
+  string(APPEND install_lines "File \"${STAGE}/${f}\"\n")
+  string(APPEND uninstall_lines "Delete \"$INSTDIR\\${wf}\"\n")
+  file(SIZE ${STAGE}/${f} size)
+  math(EXPR bytes "${bytes} + ${size}")
+endforeach()
+list(REMOVE_DUPLICATES dirs)
+# Deepest first.
+list(SORT dirs)
+list(REVERSE dirs)
+foreach(dir IN LISTS dirs)
+  string(REPLACE "/" "\\" wdir "${dir}")
+  string(APPEND uninstall_lines "RMDir \"$INSTDIR\\${wdir}\"\n")
+endforeach()
+file(WRITE ${WORK}/files.nsh "${install_lines}")
+file(WRITE ${WORK}/unfiles.nsh "${uninstall_lines}")
+math(EXPR size_kb "(${bytes} + 1023) / 1024")
+
+execute_process(
+  COMMAND ${MAKENSIS} -V2 -DVERSION=${VERSION} -DTITLE=${TITLE} -DPUBLISHER=${PUBLISHER}
+          -DCOPYRIGHT=${COPYRIGHT} -DICON=${ICON} -DOUTFILE=${INSTALLER}
+          -DFILES=${WORK}/files.nsh -DUNFILES=${WORK}/unfiles.nsh -DSIZE_KB=${size_kb} ${NSI}
+  COMMAND_ERROR_IS_FATAL ANY)
+
+get_filename_component(top ${STAGE} NAME)
+get_filename_component(parent ${STAGE} DIRECTORY)
+file(REMOVE ${ZIP})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${top}
+                WORKING_DIRECTORY ${parent} COMMAND_ERROR_IS_FATAL ANY)
+
+foreach(made ${INSTALLER} ${ZIP})
+  file(SIZE ${made} size)
+  math(EXPR kib "${size} / 1024")
+  message(STATUS "${made}: ${kib} KiB")
+endforeach()
