@@ -47,9 +47,14 @@ public:
     {
         if (t == QAccessible::Value)
             return edit()->text();
-        if (t == QAccessible::Name)
-            if (const CellTable *table = cellTable())
+        if (const CellTable *table = cellTable()) {
+            if (t == QAccessible::Name)
                 return table->cellName(number());
+            // Orca's "where am I" on a text box says its name and description, not the
+            // table cell around it, which tells the row and the column on each move.
+            if (t == QAccessible::Description)
+                return CellTable::cellPlace(number());
+        }
         return QAccessibleWidget::text(t);
     }
 
@@ -297,9 +302,23 @@ bool caretOrSelectionElsewhere(QAccessibleEvent *event)
            event->object() != QApplication::focusWidget();
 }
 
+// Qt tells readers of a main window's activation twice: from the activation itself, and from a
+// state change that carries the state of the moment before it. Orca takes that stale
+// "deactivated", which comes first as the focus returns from its find dialog, for the focus
+// leaving, and its find then searches nothing.
+bool activationStateChange(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::StateChanged)
+        return false;
+    const auto *widget = qobject_cast<QWidget *>(event->object());
+    return widget && widget->isWindow() &&
+           static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().active;
+}
+
 void filter(QAccessibleEvent *event)
 {
-    if ((speakable(event->type()) && inHiddenWindow(event)) || caretOrSelectionElsewhere(event))
+    if ((speakable(event->type()) && inHiddenWindow(event)) || caretOrSelectionElsewhere(event) ||
+        activationStateChange(event))
         return;
     if (next) {
         next(event);

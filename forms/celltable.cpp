@@ -217,6 +217,13 @@ QString CellTable::cellName(int n) const
     return c ? cellName_(n, c->text()) : QString();
 }
 
+QString CellTable::cellPlace(int n)
+{
+    return QStringLiteral("riga %1, colonna %2")
+        .arg((n - 1) / kColumns + 1)
+        .arg((n - 1) % kColumns + 1);
+}
+
 int CellTable::numberOf(const QObject *cell) const
 {
     for (int n = 1; n <= kCount; ++n)

@@ -178,9 +178,39 @@ class ScreenReader(unittest.TestCase):
                         self.session.speech()[before:])
         before = len(self.session.speech())
         self.key("Tab")
-        self.wait_said("12, ", before)
-        self.assertTrue(self.said("column 2", before), self.session.speech()[before:])
+        self.wait_said("riga 2, colonna 2", before)
+        self.assertTrue(self.said("12, ", before) and self.said("column 2", before),
+                        self.session.speech()[before:])
         self.assertFalse(self.said("row", before), self.session.speech()[before:])
+
+        # "Where am I" on the cell (keypad Enter) says the cell and its row and column.
+        before = len(self.session.speech())
+        self.key("KP_Enter")
+        self.wait_said("riga 2, colonna 2", before)
+        self.assertTrue(self.said("12, non uscito" if 12 not in drawn else "12, uscito", before),
+                        self.session.speech()[before:])
+        self.assertFalse(self.said("column 2", before), "the focus moved, nothing was asked")
+
+        # Orca's find (keypad Delete) reaches a drawn number by its digits: two of them name
+        # no other cell, while one digit is in "17, non uscito". Should every draw have been a
+        # single digit, an undrawn number is found by its words instead.
+        sought = next((n for n in drawn if n >= 10), None)
+        found = str(sought)
+        if sought is None:
+            sought = next(n for n in range(10, 91) if n not in drawn)
+            found = f"{sought}, non uscito"
+        self.press("KP_Delete", "Search for:")
+        before = len(self.session.speech())
+        subprocess.run(["xdotool", "type", "--delay", "50", str(sought)], env=self.session.env,
+                       check=True, timeout=WAIT)
+        self.key("Return")
+        wait_for(f"Orca's find to say {found!r}; it said {self.session.speech()[before:]}",
+                 lambda: found in self.session.speech()[before:])
+        self.assertNotIn("string not found", self.session.speech()[before:])
+        print(f"\nOrca's find for {sought}:", *self.session.speech()[before:], sep="\n  ",
+              file=sys.stderr)
+
+        before = len(self.session.speech())
         for _ in range(12):
             self.key("shift+Tab")
         self.wait_said("Estrai push button", before)

@@ -33,6 +33,7 @@ struct Sent
     QAccessible::Role role;
     QString name;
     QObject *object;
+    bool activeChanged;
 };
 
 QList<Sent> &sent()
@@ -48,8 +49,11 @@ void capture(QAccessibleEvent *event)
     // A notice's sentence is the text it holds, as braille and a reader's history show it.
     if (iface && iface->role() == QAccessible::Notification && iface->childCount() > 0)
         name = iface->child(0)->text(QAccessible::Name);
-    sent().append(
-        {event->type(), iface ? iface->role() : QAccessible::NoRole, name, event->object()});
+    const bool activeChanged =
+        event->type() == QAccessible::StateChanged &&
+        static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().active;
+    sent().append({event->type(), iface ? iface->role() : QAccessible::NoRole, name,
+                   event->object(), activeChanged});
 }
 
 // How many events of `type` were sent about `object`.
@@ -151,6 +155,7 @@ private slots:
     void pictureNamesFollowTheDraw();
     void everyDrawIsAnnounced();
     void hiddenWindowsStaySilent();
+    void activationIsToldWithoutAStaleState();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void menuKeys_data();
@@ -227,7 +232,7 @@ void TestAccess::gridsAreTables()
 {
     // Each grid is one table of 9 rows and 10 columns in the window's tree: cell n at row
     // (n - 1) / 10 and column (n - 1) % 10 holds the text box of cell n, which is reached
-    // only through it.
+    // only through it and describes itself by its row and column.
     QFETCH(bool, board);
     Windows s({});
     novantara::forms::GridForm &grid =
@@ -274,6 +279,9 @@ void TestAccess::gridsAreTables()
         QCOMPARE(cell->indexOfChild(box), 0);
         QCOMPARE(box->role(), QAccessible::EditableText);
         QVERIFY(box->state().editable);
+        // Asked where it is, the box itself says it.
+        QCOMPARE(box->text(QAccessible::Description),
+                 QStringLiteral("riga %1, colonna %2").arg(row + 1).arg(column + 1));
     }
     // A point on a cell finds it through the table.
     grid.show();
@@ -539,6 +547,22 @@ void TestAccess::hiddenWindowsStaySilent()
     QCOMPARE(s.board.cell(7), QStringLiteral("7"));
     QVERIFY(speakableAbout(&s.board) > 0);
     QCOMPARE(speakableAbout(&s.sequence), 0);
+}
+
+void TestAccess::activationIsToldWithoutAStaleState()
+{
+    // Readers learn of a window's activation from the activation itself. No state change of
+    // a window reaches them: Qt's carries the state before the change, and Orca takes its
+    // "deactivated" for the focus leaving the window it has just come back to.
+    Windows s({});
+    s.show();
+    s.board.show();
+    s.board.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s.board));
+    s.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s.form));
+    for (const Sent &e : sent())
+        QVERIFY2(!e.activeChanged, qPrintable(e.name));
 }
 
 void TestAccess::enterPressesTheFocusedButton_data()

@@ -19,9 +19,10 @@ sys.path.insert(0, HERE)
 import xsession  # noqa: E402
 from xsession import stop_group, wait_for  # noqa: E402
 
-BUS_WAIT = 60.0
-# The text between quotes, then Orca's voice settings in braces.
-UTTERANCE = re.compile(r"""^(['"])(.*)\1\s*(\{.*\})?$""")  # seconds for the buses and Orca to come up
+BUS_WAIT = 60.0  # seconds for the buses and Orca to come up
+# The text between quotes, then Orca's voice settings in braces (in a list when it speaks what
+# its review or find lands on).
+UTTERANCE = re.compile(r"""^(['"])(.*)\1\s*(\[?\{.*\}\]?)?$""")
 
 
 class A11ySession(xsession.XSession):
