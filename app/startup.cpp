@@ -8,12 +8,11 @@
 #include "forms/heldkeys.h"
 #include "forms/look.h"
 #include "info/frmsplash.h"
-#include "screens/board/form2.h"
 #include "screens/draw/form1.h"
-#include "screens/sequence/form3.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <cstdio>
@@ -22,22 +21,26 @@ namespace novantara::app {
 
 namespace {
 
-// What the desktop and its helpers expect of the program: Qt's own texts in Italian, the
-// name and version that task bars match to the menu entry, and screen readers kept quiet
-// about the windows that are not showing.
-void joinDesktop(QApplication &app)
+// The whole interface is Italian, so Qt's own menus and buttons are too, whatever the locale.
+void translateQt(QApplication &app)
 {
-    // The whole interface is Italian, so Qt's menus and buttons are too, whatever the locale.
     auto *translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_it"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
     else
         delete translator;
+}
 
-    QGuiApplication::setDesktopFileName(QStringLiteral("novantara"));
-    QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
-    forms::quietHiddenWindows();
+// One window of that kind built and painted off screen, never shown and gone at once: the
+// window the set makes later finds the code, the fonts, the style's images and the glyph
+// caches ready.
+template <class Window> void buildAndPaintOnce()
+{
+    Window scratch;
+    scratch.setAttribute(Qt::WA_DontShowOnScreen);
+    QImage image(scratch.size(), QImage::Format_ARGB32_Premultiplied);
+    scratch.render(&image);
 }
 
 // Qt draws from half the size up; beyond eight times the windows outgrow any screen. A value
@@ -97,17 +100,23 @@ void startUp(QApplication &app, WindowSet &windows, const BeforeApplication &bef
     forms::applyLook(app, forms::PlatformPalette());
     // A held key presses once, however busy the machine.
     app.installEventFilter(new forms::HeldKeys(&app));
-    joinDesktop(app);
+    translateQt(app);
+    // The name and version that task bars match to the menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("novantara"));
+    QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
+    // Screen readers hear nothing of the windows that are not showing.
+    forms::quietHiddenWindows();
 
-    windows.start();
-    // What only the main windows need is readied while the splash waits for the operator.
+    // What only the main windows need waits until the splash has been painted, and is ready
+    // before the operator dismisses it.
     afterFirstPaint(windows.splash(), [&app] {
-        // All three images of the .ico: the platform picks the one that fits.
+        // All three images of the .ico: the platform picks the one that fits. Reading it loads
+        // Qt's image plugins; before the splash, it delayed the first text by about 1.5 ms.
         app.setWindowIcon(QIcon(QStringLiteral(":/icons/novantara.ico")));
-        Form1::warmUp();
-        Form2::warmUp();
-        Form3::warmUp();
+        // The dismissal takes 11 ms instead of 17 (bench_startup).
+        buildAndPaintOnce<Form1>();
     });
+    windows.start();
 }
 
 } // namespace novantara::app

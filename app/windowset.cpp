@@ -193,8 +193,10 @@ void WindowSet::dismissSplash()
         leaving_->hide();
     }
     present(form1());
-    // Tearing the splash down takes a few milliseconds that the operator would wait through
-    // before the draw screen appears; it goes once that screen is painted.
+    // The design destroys the splash and then shows the draw screen. Torn down first, it kept
+    // the draw screen from the operator 1.5 to 2 ms longer (12.5 ms instead of 10.6,
+    // bench_startup); hidden, it shows nothing and takes no input until it goes, once that
+    // screen is painted.
     if (leaving_)
         app::afterFirstPaint(*form1_, [this] { delete leaving_.data(); });
 }

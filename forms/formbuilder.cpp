@@ -13,10 +13,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -58,22 +56,11 @@ void setColour(QWidget *w, QPalette::ColorRole role, Colour c)
     w->setPalette(pal);
 }
 
-// The face of a control's text. Labels and buttons show only their tables' own texts, which
-// the faces cover; without fallback faces Qt skips searching for them, a search that costs
-// the first window milliseconds. Text boxes keep them for whatever an operator types.
-QFont controlFont(const Control &c)
-{
-    QFont f = font(c.font);
-    if (c.kind != Kind::TextBox)
-        f.setStyleStrategy(QFont::NoFontMerging);
-    return f;
-}
-
 // A label's text lies on its own background, or, for a transparent one, on what is behind it.
 QWidget *makeLabel(const Control &c, Colour behind, QWidget *parent)
 {
     auto *label = new FormLabel(QString::fromUtf8(c.text), parent);
-    label->setFont(controlFont(c));
+    label->setFont(font(c.font));
     label->setWordWrap(c.wrap);
     label->setAlignment(alignment(c.align) | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
@@ -116,7 +103,7 @@ QWidget *makeTextBox(const Control &c, QWidget *parent)
 QWidget *makeButton(const Control &c, QWidget *parent)
 {
     auto *button = new FormButton(QString::fromUtf8(c.text), parent);
-    button->setFont(controlFont(c));
+    button->setFont(font(c.font));
     if (c.kind == Kind::ColourButton && c.back.set) {
         QPalette pal = button->palette();
         pal.setColor(QPalette::Button, colour(c.back));
@@ -341,25 +328,6 @@ void fitToText(QLabel *label)
     if (label->alignment() & Qt::AlignRight)
         after.moveRight(before.right());
     label->setGeometry(after);
-}
-
-void warmUp(std::span<const Control> table)
-{
-    // Text boxes are built empty; the digits they will show are shaped now.
-    for (const Control &c : table)
-        if (c.kind == Kind::TextBox)
-            QFontMetricsF(font(c.font)).horizontalAdvance(QStringLiteral("0123456789"));
-    // Built and painted once off screen, the controls bring in the code, and fill the font,
-    // style and glyph caches, that the window's own first build and paint will use.
-    QWidget scratch;
-    scratch.setAttribute(Qt::WA_DontShowOnScreen);
-    build(&scratch, table);
-    const QRect used = scratch.childrenRect();
-    if (used.isEmpty())
-        return;
-    scratch.resize(used.right() + 1, used.bottom() + 1);
-    QImage image(scratch.size(), QImage::Format_ARGB32_Premultiplied);
-    scratch.render(&image);
 }
 
 namespace {

@@ -51,12 +51,6 @@ void setFocusOrder(std::initializer_list<QWidget *> order);
 // A label sized to its one-line text keeps the edge that its alignment names.
 void fitToText(QLabel *label);
 
-// Makes ready what building and first painting the table's controls will ask for (fonts,
-// shaped texts, the code and caches of each kind of control) by building and painting them
-// once on a surface that is never shown, so that a window made later does not wait for it.
-// Text boxes get the digits they will show shaped too.
-void warmUp(std::span<const Control> table);
-
 // Centres a top-level window with its frame on the screen it will appear on; one larger than
 // the screen's available area starts at its top-left corner. A frame that the window manager
 // adds later is taken into account once it is known.

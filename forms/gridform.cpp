@@ -52,14 +52,6 @@ GridForm::GridForm(const char *caption, std::span<const Control> table,
         control<QWidget>(*focusOrder.begin())->setFocus();
 }
 
-void GridForm::warmUp(std::span<const Control> table)
-{
-    // A few cells: the first draw makes and fills all of them while the window is hidden, and
-    // every cell takes the same code and look.
-    constexpr std::size_t kWarmCells = 3;
-    forms::warmUp(table.last(kCells).first(kWarmCells));
-}
-
 QLineEdit *GridForm::cellEdit(int n) const
 {
     return n >= 1 && n <= kCells ? cells_[static_cast<std::size_t>(n)] : nullptr;

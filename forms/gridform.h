@@ -70,9 +70,6 @@ public:
     QString cell(int n) const;
     QLineEdit *cellEdit(int n) const;
 
-    // Readies, before the window is made, what building and filling its cells takes.
-    static void warmUp(std::span<const Control> table);
-
 private:
     std::array<QLineEdit *, kCells + 1> cells_{};
 };

@@ -176,9 +176,10 @@ void applyLook(QApplication &app, const PaletteSource &source)
     app.setFont(defaultFont());
 }
 
-QColor systemColour(SysColour role)
+namespace {
+
+QColor systemColourIn(const QPalette &palette, SysColour role)
 {
-    const QPalette palette = QApplication::palette();
     switch (role) {
     case SysColour::Face:
         return palette.color(QPalette::Button);
@@ -195,6 +196,13 @@ QColor systemColour(SysColour role)
         break;
     }
     return {};
+}
+
+} // namespace
+
+QColor systemColour(SysColour role)
+{
+    return systemColourIn(QApplication::palette(), role);
 }
 
 QColor colour(Colour c)
@@ -222,9 +230,16 @@ QColor textColour(Colour fore, Colour back)
 {
     const QColor text = colour(fore);
     const QColor ground = colour(back);
-    // Only a theme's colour can spoil a pair: the layout's own pairs stay as they are drawn.
+    // Only a theme's colour can spoil a pair, and only one the theme has changed: the layout's
+    // own pairs, and those a theme leaves at the style's colour (a desktop whose theme is the
+    // standard one, as every Windows desktop gives one), stay as they are drawn.
     const bool oneFromTheme = (fore.sys == SysColour::None) != (back.sys == SysColour::None);
-    if (themed() && oneFromTheme && contrast(text, ground) < 4.5)
+    const SysColour themedRole = fore.sys != SysColour::None ? fore.sys : back.sys;
+    const bool changedByTheme =
+        themed() && oneFromTheme &&
+        systemColour(themedRole) !=
+            systemColourIn(QApplication::style()->standardPalette(), themedRole);
+    if (changedByTheme && contrast(text, ground) < 4.5)
         return blackOrWhiteOn(ground);
     return text;
 }

@@ -8,16 +8,8 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStyle>
 
 namespace novantara::forms {
-
-void MainForm::warmUp()
-{
-    // A menu bar takes its overflow button's icon from the style, and Qt's first read of any
-    // image loads every image plugin: done now, the first window does not wait for it.
-    QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
-}
 
 MainForm::MainForm(const char *caption, Twips clientSize, std::span<const Control> table,
                    const char *menuName, QWidget *parent, const Control *textBoxLook)

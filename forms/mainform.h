@@ -22,9 +22,6 @@ public:
     MainForm(const char *caption, Twips clientSize, std::span<const Control> table,
              const char *menuName, QWidget *parent = nullptr, const Control *textBoxLook = nullptr);
 
-    // Readies what every main window's frame needs before the first one is made.
-    static void warmUp();
-
     QWidget *surface() const { return surface_; }
     QAction *infoAction() const { return info_; }
 

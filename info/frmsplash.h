@@ -16,7 +16,8 @@ public:
     void Frame1_Click();
 
 signals:
-    // The window set destroys the splash and shows the draw screen, in that order.
+    // The window set hides the splash, shows the draw screen and destroys the splash once that
+    // screen is painted (app/windowset.cpp says why).
     void dismissed();
 
 protected:

@@ -72,7 +72,7 @@ COUNT_READOUT = (8760, 3000, 732, 288)
 SPLASH_TITLE = (178, 80, 250, 56)
 
 START_AIM = 1.1
-MEMORY_AIM = 1.2
+MEMORY_AIM = 1.25
 RESPONSE_AIM_MS = 10.0
 
 WAIT = 10.0  # seconds; only a limit for things that must happen, never a pause

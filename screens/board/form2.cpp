@@ -40,9 +40,4 @@ Form2::Form2(QWidget *parent)
                {"Command2", forms::kCellsName, "Command3"}, "Tabellone", &cellName, parent)
 {}
 
-void Form2::warmUp()
-{
-    GridForm::warmUp(kTable);
-}
-
 } // namespace novantara

@@ -11,9 +11,6 @@ class Form2 : public forms::GridForm
     Q_OBJECT
 public:
     explicit Form2(QWidget *parent = nullptr);
-
-    // Readies what filling the window's cells needs, before the window is made.
-    static void warmUp();
 };
 
 } // namespace novantara

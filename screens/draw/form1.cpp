@@ -112,12 +112,6 @@ Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)
     command1->setFocus();
 }
 
-void Form1::warmUp()
-{
-    MainForm::warmUp();
-    forms::warmUp(kControls);
-}
-
 void Form1::Command1_Click()
 {
     // Nothing changes on the screen; only a screen reader is told why.

@@ -27,9 +27,6 @@ public:
 
     const engine::Partita &partita() const { return *partita_; }
 
-    // Readies what the window's first build and paint need, before it is made.
-    static void warmUp();
-
     void Command1_Click(); // Estrai il numero
     void Command4_Click(); // Nuova Partita
 

@@ -40,9 +40,4 @@ Form3::Form3(QWidget *parent)
                {"Command2", "Command1", forms::kCellsName}, "Sequenza", &cellName, parent)
 {}
 
-void Form3::warmUp()
-{
-    GridForm::warmUp(kTable);
-}
-
 } // namespace novantara

@@ -11,9 +11,6 @@ class Form3 : public forms::GridForm
     Q_OBJECT
 public:
     explicit Form3(QWidget *parent = nullptr);
-
-    // Readies what filling the window's cells needs, before the window is made.
-    static void warmUp();
 };
 
 } // namespace novantara

@@ -255,6 +255,14 @@ class ProgramCase(unittest.TestCase):
         self.assertTrue(10 <= menu <= 60, f"{caption!r} is {w}x{h}: no room for a menu bar")
         return (kind or Window)(self, caption, win, (x, y), menu)
 
+    def open_draw_screen(self):
+        """Dismisses the splash with the space bar; the draw screen, once it has the focus."""
+        self.wait_splash()
+        self.x.key("space")
+        draw = self.main_window(DRAW, DrawScreen)
+        wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw.win))
+        return draw
+
     def wait_exit(self, what, timeout=WAIT):
         try:
             code = self.proc.wait(timeout)
@@ -362,10 +370,7 @@ class HeldKeys(ProgramCase):
     HOLD = 2.0  # seconds: well past the X server's repeat delay, with dozens of repeats
 
     def test_a_held_key_draws_one_number(self):
-        self.wait_splash()
-        self.x.key("space")
-        draw = self.main_window(DRAW, DrawScreen)
-        wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw.win))
+        draw = self.open_draw_screen()
         for key in ("space", "Return"):
             draw.draw_with(lambda: self.hold(key))
         draw.click("Sequenza Num. Estratti")
@@ -572,10 +577,7 @@ class Pictures(ProgramCase):
     with it must show, not the drawn stand-ins."""
 
     def test_draws_show_the_program_pictures(self):
-        self.wait_splash()
-        self.x.key("space")
-        draw = self.main_window(DRAW, DrawScreen)
-        wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw.win))
+        draw = self.open_draw_screen()
         for _ in range(3):
             draw.draw_with(lambda: self.x.key("space"))
         self.assertFalse(draw.blank(UNITS_PICTURE, 4), "no units picture after three draws")
@@ -599,10 +601,7 @@ class OwnFolder(ProgramCase):
         super().setUp()
 
     def test_each_draw_tells_the_broken_files(self):
-        self.wait_splash()
-        self.x.key("space")
-        draw = self.main_window(DRAW, DrawScreen)
-        wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw.win))
+        draw = self.open_draw_screen()
         for _ in range(3):
             draw.draw_with(lambda: self.x.key("space"))
         self.assertFalse(draw.blank(UNITS_PICTURE, 4), "no digit drawn after three draws")
@@ -652,10 +651,7 @@ class DesktopTheme(ProgramCase):
 
     def draw_screen(self, **env):
         self.start_program(env=env)
-        self.wait_splash()
-        self.x.key("space")
-        draw = self.main_window(DRAW, DrawScreen)
-        wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw.win))
+        draw = self.open_draw_screen()
         return draw
 
     def test_high_contrast_theme(self):

@@ -9,12 +9,15 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 using namespace novantara::forms;
@@ -99,7 +102,6 @@ private slots:
     void textBoxesShowTheirOwnLook();
     void missingFacesGetStandIns_data();
     void missingFacesGetStandIns();
-    void warmUpLeavesNothingBehind();
     void styleKeepsItsIcons();
 };
 
@@ -266,12 +268,8 @@ void TestFormBuilder::textBoxesShowTheirOwnLook()
     QCOMPARE(other->palette().color(QPalette::Inactive, QPalette::Highlight),
              app.color(QPalette::Inactive, QPalette::Highlight));
     QCOMPARE(other->font(), defaultFont());
-    // The button keeps the window's default face, whatever its surface gives the cells; it
-    // shows only its own caption, so it does without fallback faces, which a text box keeps.
-    QFont fixedText = defaultFont();
-    fixedText.setStyleStrategy(QFont::NoFontMerging);
-    QCOMPARE(control<QPushButton>(&surface, "Command1")->font(), fixedText);
-    QVERIFY(!(other->font().styleStrategy() & QFont::NoFontMerging));
+    // The button keeps the window's default face, whatever its surface gives the cells.
+    QCOMPARE(control<QPushButton>(&surface, "Command1")->font(), defaultFont());
 }
 
 void TestFormBuilder::missingFacesGetStandIns_data()
@@ -300,32 +298,23 @@ void TestFormBuilder::missingFacesGetStandIns()
         QVERIFY(f.stretch() > 100);
 }
 
-void TestFormBuilder::warmUpLeavesNothingBehind()
-{
-    // Readying a table builds and paints its controls once, then drops them: no widget is
-    // left, and a later build of the same table is whole.
-    const qsizetype before = QApplication::allWidgets().size();
-    warmUp(kFixture);
-    warmUp(kCells);
-    QCOMPARE(QApplication::allWidgets().size(), before);
-
-    QWidget surface;
-    build(&surface, kFixture);
-    QCOMPARE(control<QPushButton>(&surface, "Command1")->text(),
-             QStringLiteral("Estrai il numero"));
-}
-
 void TestFormBuilder::styleKeepsItsIcons()
 {
-    // The look is the Windows style's, and an icon it made once is handed out again rather
-    // than read anew for every menu bar.
+    // The look is the Windows style's, and an icon asked for again, in either direction, is
+    // still the one the style draws.
     auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
     QVERIFY(style);
     QCOMPARE(style->baseStyle()->name().toLower(), QStringLiteral("windows"));
-    const QIcon first = style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
-    QVERIFY(!first.isNull());
-    QCOMPARE(style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).cacheKey(),
-             first.cacheKey());
+    const auto pixels = [](const QIcon &icon) { return icon.pixmap(16).toImage(); };
+    constexpr auto kOverflow = QStyle::SP_ToolBarHorizontalExtensionButton;
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QWidget asking;
+        asking.setLayoutDirection(direction);
+        const QImage drawn = pixels(style->baseStyle()->standardIcon(kOverflow, nullptr, &asking));
+        QVERIFY(!drawn.isNull());
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(pixels(style->standardIcon(kOverflow, nullptr, &asking)), drawn);
+    }
 }
 
 QTEST_MAIN(TestFormBuilder)

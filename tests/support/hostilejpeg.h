@@ -30,10 +30,11 @@ inline QByteArray claimingSize(QByteArray data, int width, int height)
     return {};
 }
 
-// Encodes a ramp (or a flat grey) with the given scan script (progressive) or none (baseline),
-// in the given colour space; the encoder's own checks keep the script legal.
-inline QByteArray encode(int width, int height, const std::vector<jpeg_scan_info> &scans,
-                         J_COLOR_SPACE space = JCS_GRAYSCALE, int components = 1, bool flat = false)
+// Compresses a picture whose rows `fill` writes, after `setup` has had its say on the
+// encoder's settings; the encoder's own checks keep the settings legal.
+template <class Setup, class Fill>
+QByteArray compress(int width, int height, int components, J_COLOR_SPACE space, Setup setup,
+                    Fill fill)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
@@ -47,16 +48,11 @@ inline QByteArray encode(int width, int height, const std::vector<jpeg_scan_info
     cinfo.input_components = components;
     cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
-    if (!scans.empty()) {
-        cinfo.scan_info = scans.data();
-        cinfo.num_scans = int(scans.size());
-    }
+    setup(cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(width * components));
+    std::vector<JSAMPLE> row(std::size_t(width) * std::size_t(components));
     while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < width * components; ++x)
-            row[std::size_t(x)] =
-                flat ? JSAMPLE(128) : JSAMPLE((x * 7 + int(cinfo.next_scanline) * 3) & 0xFF);
+        fill(row, int(cinfo.next_scanline));
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
@@ -65,6 +61,25 @@ inline QByteArray encode(int width, int height, const std::vector<jpeg_scan_info
     jpeg_destroy_compress(&cinfo);
     std::free(out);
     return data;
+}
+
+// Encodes a ramp (or a flat grey) with the given scan script (progressive) or none (baseline),
+// in the given colour space.
+inline QByteArray encode(int width, int height, const std::vector<jpeg_scan_info> &scans,
+                         J_COLOR_SPACE space = JCS_GRAYSCALE, int components = 1, bool flat = false)
+{
+    return compress(
+        width, height, components, space,
+        [&scans](jpeg_compress_struct &cinfo) {
+            if (!scans.empty()) {
+                cinfo.scan_info = scans.data();
+                cinfo.num_scans = int(scans.size());
+            }
+        },
+        [flat](std::vector<JSAMPLE> &row, int y) {
+            for (std::size_t x = 0; x < row.size(); ++x)
+                row[x] = flat ? JSAMPLE(128) : JSAMPLE((int(x) * 7 + y * 3) & 0xFF);
+        });
 }
 
 // A progressive grey picture whose scans are all first scans at full precision: DC, then AC.
@@ -89,38 +104,22 @@ inline QByteArray manyScans(int width, int height, int scans)
 inline QByteArray photo(int width, int height, double grain = 1.0, bool progressive = false,
                         int quality = 95)
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(width) * 3);
     unsigned seed = 12345;
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < width * 3; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            const int ramp = (x / 3 + int(cinfo.next_scanline)) / 8 + (x % 3) * 60;
-            row[std::size_t(x)] = JSAMPLE((ramp + int(grain * ((seed >> 16) & 0xFF))) & 0xFF);
-        }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    QByteArray data(reinterpret_cast<const char *>(out), qsizetype(size));
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-    return data;
+    return compress(
+        width, height, 3, JCS_RGB,
+        [=](jpeg_compress_struct &cinfo) {
+            jpeg_set_quality(&cinfo, quality, TRUE);
+            if (progressive)
+                jpeg_simple_progression(&cinfo);
+        },
+        [&seed, grain](std::vector<JSAMPLE> &row, int y) {
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                const int x = int(i);
+                seed = seed * 1103515245u + 12345u;
+                const int ramp = (x / 3 + y) / 8 + (x % 3) * 60;
+                row[i] = JSAMPLE((ramp + int(grain * ((seed >> 16) & 0xFF))) & 0xFF);
+            }
+        });
 }
 
 inline QByteArray bytes(std::initializer_list<char> list)
