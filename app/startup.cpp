@@ -7,6 +7,7 @@
 #include "forms/accessibility.h"
 #include "forms/heldkeys.h"
 #include "forms/look.h"
+#include "forms/platformpalette.h"
 #include "info/frmsplash.h"
 #include "screens/draw/form1.h"
 

@@ -1,6 +1,7 @@
 #include "forms/look.h"
 
 #include "forms/focusring.h"
+#include "forms/platformpalette.h"
 
 #include <QApplication>
 #include <QFile>

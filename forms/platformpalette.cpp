@@ -1,4 +1,4 @@
-#include "forms/palettesource.h"
+#include "forms/platformpalette.h"
 
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformtheme.h>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "info/sysinfo/sysinfo.h"
+#include "info/sysinfo/systemplatform.h"
 
 #include <string>
 

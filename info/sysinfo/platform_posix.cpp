@@ -1,4 +1,5 @@
 #include "info/sysinfo/sysinfo.h"
+#include "info/sysinfo/systemplatform.h"
 
 #include <filesystem>
 #include <string_view>

@@ -2,6 +2,7 @@
 // Windows): each case writes the registry itself, runs the launcher, and checks which marker
 // program ran and whether the message showed. The message box is counted, not shown.
 #include "info/sysinfo/sysinfo.h"
+#include "info/sysinfo/systemplatform.h"
 
 #include <algorithm>
 #include <chrono>
