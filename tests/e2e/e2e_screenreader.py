@@ -246,12 +246,12 @@ class ScreenReader(unittest.TestCase):
         for _ in range(3):
             self.key("Tab")
         self.press("Tab", "Estrai il numero push button")
-        before = len(self.session.speech())
-        for _ in range(86):
+        # One draw after another as Orca says them: a burst would flood Orca's queue, and Orca
+        # drops notices while it is flooded.
+        for total in range(int(self.text_of(count).strip()) + 1, 90):
+            before = len(self.session.speech())
             self.key("space")
-        wait_for("89 draws", lambda: self.text_of(count).strip() == "89")
-        # Orca, busy with 86 notices, catches up before the draw that ends the game.
-        self.wait_said("totale 89", before)
+            self.wait_said(f"totale {total}", before)
         before = len(self.session.speech())
         self.key("space")
         self.wait_said(": tutti i numeri sono usciti", before)
