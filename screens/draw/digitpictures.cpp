@@ -117,9 +117,9 @@ QByteArray DigitPictures::variantStamp(const QByteArray &picture)
     return QCryptographicHash::hash(picture, QCryptographicHash::Sha256).toHex();
 }
 
-QImage DigitPictures::read(const QString &path, QString *reason, QSize clip)
+QImage DigitPictures::read(const QString &path, QString *reason)
 {
-    Picture picture = readPicture(path, clip);
+    Picture picture = readPicture(path, kReadClip);
     if (reason)
         *reason = picture.why ? QString::fromUtf8(picture.why) : QString();
     return std::move(picture.image);

@@ -48,9 +48,11 @@ public:
     // size whichever file it comes from.
     QImage load(int digit, qreal devicePixelRatio = 1) const;
 
-    // One file, checked and decoded: the top-left `clip` of it as it is shown (EXIF orientation
+    // How much of a file `read` decodes, from its top-left corner as it is shown.
+    static constexpr QSize kReadClip{1024, 1024};
+    // One file, checked and decoded: its top-left kReadClip as it is shown (EXIF orientation
     // applied); a null image and the reason, in Italian, when it cannot be used.
-    static QImage read(const QString &path, QString *reason = nullptr, QSize clip = {1024, 1024});
+    static QImage read(const QString &path, QString *reason = nullptr);
     QImage drawn(int digit, qreal devicePixelRatio = 1) const;
 
 private:

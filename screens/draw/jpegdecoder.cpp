@@ -7,10 +7,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <jerror.h>
 #include <jpeglib.h>
-#include <string_view>
 
 namespace novantara::jpegdecoder {
 
@@ -257,7 +255,7 @@ const char *decodePart(Decoder *decoder, const QByteArray *data, QSize clip, int
 
 // Each marker segment before the first scan, as (marker, contents), until `visit` says stop;
 // no more than a file may have.
-void forEachSegment(const QByteArray &data, const std::function<bool(uchar, QByteArrayView)> &visit)
+template <class Visit> void forEachSegment(const QByteArray &data, Visit visit)
 {
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
     const qsizetype size = data.size();
@@ -326,22 +324,31 @@ int tiffOrientation(QByteArrayView tiff)
 // libjpeg reads the header, and a picture of several scans whole, before it gives control
 // back, marker after marker: so their number, the scans and the bytes they span are checked
 // first, by a walk that skips what the segments say they hold and the entropy-coded data
-// (up to the next 0xFF) between them. Null when the decoder may go on, which judges the rest.
-const char *structureFault(const QByteArray &data)
+// (up to the next 0xFF) between them. No reason when the decoder may go on, which judges the
+// rest; the walk also finds the orientation of the first EXIF block before the first scan.
+struct Structure
+{
+    const char *fault = nullptr;
+    int orientation = 1;
+};
+
+Structure structure(const QByteArray &data)
 {
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
     const qsizetype size = data.size();
+    Structure found;
+    bool exifSeen = false;
     int segments = 0, scans = 0, components = 0;
     bool progressive = false;
     qsizetype scansFrom = -1;
     qsizetype at = 2;
     while (at + 1 < size) {
         if (scansFrom >= 0 && at - scansFrom > kMaxProgressiveBytes)
-            return "troppi dati da decodificare";
+            return {"troppi dati da decodificare", found.orientation};
         if (bytes[at] != 0xFF) { // a stray byte, or a scan's data
             const auto *next = static_cast<const uchar *>(std::memchr(bytes + at, 0xFF, size - at));
             if (!next)
-                return nullptr;
+                return found;
             at = next - bytes;
             continue;
         }
@@ -355,16 +362,23 @@ const char *structureFault(const QByteArray &data)
             continue;
         }
         if (marker == 0xD9)
-            return nullptr;
+            return found;
         if (++segments > kMaxSegments)
-            return "troppi segmenti";
+            return {"troppi segmenti", found.orientation};
         if (marker == 0x01) {
             at += 2;
             continue;
         }
         if (at + 4 > size)
-            return nullptr;
+            return found;
         const qsizetype length = (qsizetype(bytes[at + 2]) << 8) | bytes[at + 3];
+        if (marker == 0xE1 && !exifSeen && scans == 0 && length >= 2 && at + 2 + length <= size) {
+            const QByteArrayView contents(bytes + at + 4, length - 2);
+            if (contents.startsWith(QByteArrayView("Exif\0\0", 6))) {
+                exifSeen = true;
+                found.orientation = tiffOrientation(contents.sliced(6));
+            }
+        }
         const bool frame =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame && at + 9 < size) {
@@ -373,40 +387,25 @@ const char *structureFault(const QByteArray &data)
         }
         if (marker == 0xDA) {
             if (++scans > kMaxScans)
-                return "troppe scansioni";
+                return {"troppe scansioni", found.orientation};
             // A picture of one scan is read only down to the rows shown, checked as it goes.
             if (scans == 1 && !progressive && at + 4 < size && bytes[at + 4] >= components)
-                return nullptr;
+                return found;
             if (scans == 1)
                 scansFrom = at;
         }
         at += 2 + std::max<qsizetype>(length, 2);
     }
-    return nullptr;
+    return found;
 }
 
 } // namespace
 
-int orientation(const QByteArray &data)
-{
-    int found = 1;
-    forEachSegment(data, [&found](uchar marker, QByteArrayView contents) {
-        if (marker != 0xE1 || !contents.startsWith(QByteArrayView("Exif\0\0", 6)))
-            return true;
-        found = tiffOrientation(contents.sliced(6));
-        return false;
-    });
-    return found;
-}
-
 bool hasComment(const QByteArray &data, QByteArrayView text)
 {
-    const std::string_view wanted(text.data(), std::size_t(text.size()));
     bool found = false;
     forEachSegment(data, [&](uchar marker, QByteArrayView contents) {
-        found = marker == 0xFE &&
-                std::string_view(contents.data(), std::size_t(contents.size())).find(wanted) !=
-                    std::string_view::npos;
+        found = marker == 0xFE && contents.contains(text);
         return !found;
     });
     return found;
@@ -415,10 +414,11 @@ bool hasComment(const QByteArray &data, QByteArrayView text)
 Decoded decode(const QByteArray &data, QSize clip)
 {
     Decoded result;
-    result.why = structureFault(data);
+    const Structure walked = structure(data);
+    result.why = walked.fault;
     if (result.why)
         return result;
-    const int turn = orientation(data);
+    const int turn = walked.orientation;
     Decoder decoder;
     Output out;
     result.why = decodePart(&decoder, &data, clip, turn, &out);

@@ -39,9 +39,6 @@ struct Decoded
 // The top-left `clip` of the picture as shown (or the whole of it, when smaller).
 Decoded decode(const QByteArray &data, QSize clip);
 
-// 1 (as stored) to 8, from the first EXIF block before the first scan; 1 when there is none.
-int orientation(const QByteArray &data);
-
 // Whether a comment block before the first scan holds `text`.
 bool hasComment(const QByteArray &data, QByteArrayView text);
 

@@ -177,7 +177,7 @@ void TestDigitPictures::eachFileIsShownOrRefusedTruly_data()
         QTest::newRow("photo cut off below the part shown") << file(cut) << QString() << cut;
     }
     // Turned as the camera was held, the part shown cut from the turned picture.
-    const QSize asked(1024, 1024);
+    const QSize asked = DigitPictures::kReadClip;
     const QByteArray upright = photo(1500, 1100, 0.1);
     for (int turn = 1; turn <= 8; ++turn) {
         const QByteArray large = withOrientation(upright, turn);
@@ -290,7 +290,7 @@ void TestDigitPictures::eachFileIsShownOrRefusedTruly()
     }
     QCOMPARE(why, reason);
     if (reason.isEmpty()) {
-        const QImage expected = viewerShows(picture, QSize(1024, 1024));
+        const QImage expected = viewerShows(picture, DigitPictures::kReadClip);
         QVERIFY(!expected.isNull());
         QCOMPARE(image, expected);
     } else {

@@ -101,14 +101,13 @@ inline QByteArray manyScans(int width, int height, int scans)
 
 // A colour picture of grain on a ramp, as dense as a photo of gravel: about two bytes a pixel
 // at quality 95 with `grain` 1, a tenth of that at 0.1.
-inline QByteArray photo(int width, int height, double grain = 1.0, bool progressive = false,
-                        int quality = 95)
+inline QByteArray photo(int width, int height, double grain = 1.0, bool progressive = false)
 {
     unsigned seed = 12345;
     return compress(
         width, height, 3, JCS_RGB,
         [=](jpeg_compress_struct &cinfo) {
-            jpeg_set_quality(&cinfo, quality, TRUE);
+            jpeg_set_quality(&cinfo, 95, TRUE);
             if (progressive)
                 jpeg_simple_progression(&cinfo);
         },
