@@ -71,8 +71,8 @@ public:
     bool isSelected() const override { return false; }
     QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return (n_ - 1) % CellTable::kColumns; }
-    int rowIndex() const override { return (n_ - 1) / CellTable::kColumns; }
+    int columnIndex() const override { return CellTable::column(n_); }
+    int rowIndex() const override { return CellTable::row(n_); }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface *table() const override { return parent(); }
@@ -219,9 +219,7 @@ QString CellTable::cellName(int n) const
 
 QString CellTable::cellPlace(int n)
 {
-    return QStringLiteral("riga %1, colonna %2")
-        .arg((n - 1) / kColumns + 1)
-        .arg((n - 1) % kColumns + 1);
+    return QStringLiteral("riga %1, colonna %2").arg(row(n) + 1).arg(column(n) + 1);
 }
 
 int CellTable::numberOf(const QObject *cell) const

@@ -19,6 +19,9 @@ class CellTable : public QObject
 public:
     static constexpr int kColumns = 10;
     static constexpr int kCount = 90;
+    // The row and the column of cell n, from 0, top left first.
+    static constexpr int row(int n) { return (n - 1) / kColumns; }
+    static constexpr int column(int n) { return (n - 1) % kColumns; }
     // What cell n says, given the text it holds.
     using CellName = QString (*)(int n, const QString &text);
 

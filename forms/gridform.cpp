@@ -27,10 +27,11 @@ GridForm::GridForm(const char *caption, std::span<const Control> table,
     : MainForm(caption, {kMainClientSize.width, kMainClientSize.height}, table, "Info", parent,
                sharedCellLook(table))
 {
+    std::array<QLineEdit *, kCells> cells{};
     for (int n = 1; n <= kCells; ++n)
-        cells_[static_cast<std::size_t>(n)] = control<QLineEdit>(kCellsName, n);
+        cells[static_cast<std::size_t>(n - 1)] = control<QLineEdit>(kCellsName, n);
     // Owned by the cells' parent.
-    new CellTable(QString::fromUtf8(tableName), std::span(cells_).subspan(1), cellName);
+    table_ = new CellTable(QString::fromUtf8(tableName), cells, cellName);
     for (const Switch &s : switches)
         switchOnClick(s.button, s.target);
 
@@ -54,7 +55,7 @@ GridForm::GridForm(const char *caption, std::span<const Control> table,
 
 QLineEdit *GridForm::cellEdit(int n) const
 {
-    return n >= 1 && n <= kCells ? cells_[static_cast<std::size_t>(n)] : nullptr;
+    return table_->cell(n);
 }
 
 void GridForm::setCell(int n, const QString &text)

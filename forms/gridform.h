@@ -15,7 +15,7 @@ class QLineEdit;
 
 namespace novantara::forms {
 
-inline constexpr int kCells = 90;
+inline constexpr int kCells = CellTable::kCount;
 // Names the cells, in one piece, in a focus order.
 inline constexpr const char *kCellsName = "Text1";
 
@@ -30,8 +30,8 @@ constexpr std::array<Control, kCells> cellGrid(CellGridLook look)
 {
     std::array<Control, kCells> cells{};
     for (int n = 1; n <= kCells; ++n) {
-        const int row = (n - 1) / 10;
-        const int column = (n - 1) % 10;
+        const int row = CellTable::row(n);
+        const int column = CellTable::column(n);
         cells[static_cast<std::size_t>(n - 1)] = {
             .name = kCellsName,
             .kind = Kind::TextBox,
@@ -71,7 +71,7 @@ public:
     QLineEdit *cellEdit(int n) const;
 
 private:
-    std::array<QLineEdit *, kCells + 1> cells_{};
+    CellTable *table_;
 };
 
 } // namespace novantara::forms

@@ -73,12 +73,11 @@ void FrmAbout::Form_Load()
 {
     const QString title = QString::fromUtf8(kTitle);
     setWindowTitle(QStringLiteral("About ") + title);
-    forms::control<QLabel>(this, "lblVersion")
-        ->setText(QStringLiteral("Version ") + QString::fromUtf8(kVersion));
+    const QString version = QStringLiteral("Version ") + QString::fromUtf8(kVersion);
+    forms::control<QLabel>(this, "lblVersion")->setText(version);
     forms::control<QLabel>(this, "lblTitle")->setText(title);
     // Screen readers skip labels this short when the window opens: the version goes with the
     // window's name, which is always read, and its description.
-    const QString version = QStringLiteral("Version ") + QString::fromUtf8(kVersion);
     setAccessibleName(windowTitle() + QStringLiteral(", ") + version);
     setAccessibleDescription(title + QStringLiteral(", ") + version);
 }
