@@ -3,13 +3,12 @@
 # folder: the exe, Qt's DLLs and plugins, the pictures, the fonts Windows lacks.
 target_compile_options(novantara_warnings INTERFACE -Werror)
 
-execute_process(COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/windows-deps.sh
-                OUTPUT_VARIABLE deps_out OUTPUT_STRIP_TRAILING_WHITESPACE
+# The toolchain file named the cache folder (NOVANTARA_WINDOWS_DEPS); this builds it if need be.
+execute_process(COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/windows-deps.sh OUTPUT_QUIET
                 RESULT_VARIABLE deps_result)
 if(NOT deps_result EQUAL 0)
   message(FATAL_ERROR "The Windows libraries could not be built (cmake/windows-deps.sh above)")
 endif()
-string(REGEX REPLACE ".*\n" "" NOVANTARA_WINDOWS_DEPS "${deps_out}")
 message(STATUS "Windows libraries: ${NOVANTARA_WINDOWS_DEPS}")
 # A build folder made with another cache folder (other versions, other build steps) forgets
 # what it found there, so that Qt and pkg-config look again.

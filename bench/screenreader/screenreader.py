@@ -21,25 +21,27 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
 import a11ysession  # noqa: E402
-from xsession import stop_group, wait_for  # noqa: E402
+from xsession import cpu_ticks, stop_group, wait_for  # noqa: E402
 
 TICK = os.sysconf("SC_CLK_TCK")
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICK
+    return cpu_ticks(pid) / TICK
 
 
-def settle(pid, quiet=1.0, timeout=600.0, poll=0.05):
+def settle(proc, quiet=1.0, timeout=600.0, poll=0.05):
     """Waits until the program has used no CPU for `quiet` seconds; gives the moment it last
     used some."""
     deadline = time.monotonic() + timeout
-    last, busy = cpu_seconds(pid), time.monotonic()
-    while time.monotonic() < deadline and time.monotonic() - busy < quiet:
+    last, busy = cpu_ticks(proc.pid), time.monotonic()
+    while time.monotonic() - busy < quiet:
+        if proc.poll() is not None:
+            raise RuntimeError("the program ended while it was to go idle")
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"the program was still busy after {timeout:.0f} s")
         time.sleep(poll)
-        now = cpu_seconds(pid)
+        now = cpu_ticks(proc.pid)
         if now != last:
             last, busy = now, time.monotonic()
     return busy
@@ -110,25 +112,25 @@ def main():
                 t = box.queryText()
                 return t.getText(0, t.characterCount).strip()
 
-            settle(proc.pid)
+            settle(proc)
             before = cpu_seconds(proc.pid)
             for _ in range(args.draws):
                 key("space")
                 time.sleep(0.3)
             wait_for("the spaced draws", lambda: count() == str(args.draws), 120)
-            settle(proc.pid)
+            settle(proc)
             per_draw = (cpu_seconds(proc.pid) - before) / args.draws
 
             # A new game first, so the burst starts from nothing.
             key("shift+Tab", "shift+Tab", "shift+Tab", "space", "Tab", "Tab", "Tab")
             wait_for("the new game", lambda: count() == "", 60)
-            settle(proc.pid)
+            settle(proc)
             keys, final = burst_keys(args.burst)
             start_cpu = cpu_seconds(proc.pid)
             key(*keys, delay=10)
             last = time.monotonic()
             # Caught up when the program falls idle: the reader's questions cost it CPU too.
-            lag = settle(proc.pid) - last
+            lag = settle(proc) - last
             if count() != str(final):
                 raise SystemExit(f"the burst ended on {count()!r}, not {final}")
             burst_cpu = cpu_seconds(proc.pid) - start_cpu

@@ -57,7 +57,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "tests", "support"))
 import xsession  # noqa: E402
-from xsession import stop_group  # noqa: E402
+from xsession import cpu_ticks, stop_group  # noqa: E402
 
 DRAW = "Novantara 2003 by Rimaz - Schermata Estrazione"
 DRAWS = 90
@@ -95,13 +95,6 @@ def wait_for(what, predicate, timeout=WAIT):
 
 
 # --- the process from /proc ---------------------------------------------------
-
-def cpu_ticks(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        # The command name may hold spaces; the fields after it do not.
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime + stime
-
 
 def kib_fields(path, names):
     found = {}

@@ -2,8 +2,7 @@
 # The installer's file lists are generated from the stage, so the uninstaller removes exactly
 # the files the installer wrote, and nothing it did not.
 
-# Qt's DLLs and Debian's MinGW runtime carry their debugging sections; the install only strips
-# what the project builds.
+# Every binary of the stage, the project's, Qt's and Debian's MinGW runtime, is stripped here.
 file(GLOB_RECURSE binaries ${STAGE}/*.dll ${STAGE}/*.exe)
 foreach(binary IN LISTS binaries)
   execute_process(COMMAND ${STRIP} --strip-unneeded ${binary} COMMAND_ERROR_IS_FATAL ANY)

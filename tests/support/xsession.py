@@ -19,6 +19,14 @@ from Xlib import X, Xatom, display as xdisplay, error as xerror
 DISPLAY_WAIT = 10.0  # seconds for Xvfb to report its display number
 
 
+def cpu_ticks(pid):
+    """The CPU time a process has used, user and system, in clock ticks."""
+    with open(f"/proc/{pid}/stat") as f:
+        # The command name may hold spaces; the fields after it do not.
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
 def wait_for(what, predicate, timeout, error=AssertionError, poll=0.05):
     """Polls until predicate returns something truthy, and returns that; raises error on timeout."""
     deadline = time.monotonic() + timeout
