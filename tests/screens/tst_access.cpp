@@ -11,6 +11,7 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -296,14 +297,28 @@ void TestAccess::textBoxesReportWholeRuns_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
-    for (const char *box : {"Text1", "Text2", "Text3", "board 42", "sequence 5"}) {
+    QTest::addColumn<QColor>("colour"); // as the layouts give it, on a desktop with no theme
+    QTest::addColumn<bool>("bold");
+    struct Box
+    {
+        const char *name;
+        QColor colour;
+        bool bold;
+    };
+    const QColor windowText = QApplication::style()->standardPalette().color(QPalette::Text);
+    const Box boxes[] = {{"Text1", QColor(0xFF0000), true},
+                         {"Text2", windowText, true},
+                         {"Text3", QColor(0x0000FF), true},
+                         {"board 42", windowText, false},
+                         {"sequence 5", windowText, false}};
+    for (const Box &box : boxes) {
         for (const char *text : {"63", "7", "90"})
-            QTest::addRow("%s, %s", box, text) << box << text;
+            QTest::addRow("%s, %s", box.name, text) << box.name << text << box.colour << box.bold;
     }
     QTest::newRow("Text1, empty") << "Text1"
-                                  << "";
+                                  << "" << QColor(0xFF0000) << true;
     QTest::newRow("typed text") << "board 42"
-                                << "ambo e terno";
+                                << "ambo e terno" << windowText << false;
 }
 
 void TestAccess::textBoxesReportWholeRuns()
@@ -313,6 +328,8 @@ void TestAccess::textBoxesReportWholeRuns()
     // run, so "63" is said whole.
     QFETCH(QString, box);
     QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    QFETCH(bool, bold);
     Windows s({});
     QLineEdit *edit = box == "board 42"     ? s.board.cellEdit(42)
                       : box == "sequence 5" ? s.sequence.cellEdit(5)
@@ -333,13 +350,12 @@ void TestAccess::textBoxesReportWholeRuns()
         QCOMPARE(end, int(text.size()));
         QVERIFY2(attributes.contains("font-family:" + edit->font().family() + ";"),
                  qPrintable(attributes));
-        const QColor fore = edit->palette().color(QPalette::Text);
         QVERIFY2(attributes.contains(QStringLiteral("color:rgb(%1,%2,%3)")
-                                         .arg(fore.red())
-                                         .arg(fore.green())
-                                         .arg(fore.blue())),
+                                         .arg(colour.red())
+                                         .arg(colour.green())
+                                         .arg(colour.blue())),
                  qPrintable(attributes));
-        QCOMPARE(attributes.contains("font-weight:bold"), edit->font().bold());
+        QCOMPARE(attributes.contains("font-weight:bold"), bold);
     }
     int start = 0;
     int end = 0;
