@@ -107,10 +107,10 @@ bool standsIn(const Substitute &s)
     return known > 0;
 }
 
-// A style that keeps the icons it has made: Qt's styles read their images again for every
-// widget that asks, and the menu bar of every main window asks, while it is being built.
-// Where the style would draw its one-pixel dotted focus line (on buttons), it draws the
-// program's focus ring instead.
+// The program's style. It keeps the icons it has made: Qt's styles read their images again
+// for every widget that asks, and the menu bar of every main window asks, while it is being
+// built. It draws every focus ring: where the style would draw its one-pixel dotted focus line
+// (buttons, text boxes), and around a control that wears a FocusRingAround (picture boxes).
 class KeptIconsStyle : public QProxyStyle
 {
 public:
@@ -130,6 +130,46 @@ public:
         // One pixel further out than the dotted line, into the gap before the bevel, so that
         // a caption keeps the room it was fitted to.
         drawFocusRing(*painter, option->rect.adjusted(-1, -1, 1, 1), blackOrWhiteOn(face));
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *frame = qobject_cast<const FocusRingAround *>(widget);
+        if (element != CE_FocusFrame || !frame || !frame->widget() || !painter) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        // The frame covers the control and its margin; the ring may come inside on a side.
+        constexpr int margin = kFocusRingWidth + kFocusRingGap;
+        const QRect ring = ringAround(frame->widget())
+                               .translated(-frame->widget()->pos() + QPoint(margin, margin));
+        const QColor colour = frame->colour();
+        drawFocusRing(*painter, ring, colour);
+        constexpr int w = kFocusRingWidth;
+        drawFocusRing(*painter, ring.adjusted(w, w, -w, -w),
+                      colour == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black),
+                      kFocusRingGap);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        if (metric == PM_FocusFrameHMargin || metric == PM_FocusFrameVMargin)
+            return kFocusRingWidth + kFocusRingGap;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        // A ring around a control stands above its neighbours, unmasked: it paints only its
+        // band.
+        if (hint == SH_FocusFrame_AboveWidget)
+            return 1;
+        if (hint == SH_FocusFrame_Mask)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
     }
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption *option,

@@ -36,7 +36,16 @@ void PictureBox::focusInEvent(QFocusEvent *event)
 {
     QFrame::focusInEvent(event);
     if (!ring_ && parentWidget())
-        ring_ = new FocusRingAround(this); // the box's parent owns it
+        ring_ = new FocusRingAround(this); // owned by the window it stands on
+    if (ring_)
+        ring_->follow(true);
+}
+
+void PictureBox::focusOutEvent(QFocusEvent *event)
+{
+    QFrame::focusOutEvent(event);
+    if (ring_)
+        ring_->follow(false);
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)

@@ -31,6 +31,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     // The focus ring goes around the box, made the first time the box takes the focus.
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QImage picture_;
