@@ -3,10 +3,12 @@
 #include "forms/focusring.h"
 #include "forms/platformpalette.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyle>
@@ -107,6 +109,19 @@ bool standsIn(const Substitute &s)
     return known > 0;
 }
 
+// Whether a caption underlines an access key: an '&' before anything but another '&'.
+bool hasAccessKey(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            continue;
+        if (caption[i + 1] != QLatin1Char('&'))
+            return true;
+        ++i;
+    }
+    return false;
+}
+
 // The program's style. It keeps the icons it has made: Qt's styles read their images again
 // for every widget that asks, and the menu bar of every main window asks, while it is being
 // built. It draws every focus ring: where the style would draw its one-pixel dotted focus line
@@ -129,7 +144,15 @@ public:
                                 : option->palette.color(QPalette::Button);
         // One pixel further out than the dotted line, into the gap before the bevel, so that
         // a caption keeps the room it was fitted to.
-        drawFocusRing(*painter, option->rect.adjusted(-1, -1, 1, 1), blackOrWhiteOn(face));
+        const QRect ring = option->rect.adjusted(-1, -1, 1, 1);
+        drawFocusRing(*painter, ring, blackOrWhiteOn(face));
+        // A caption fitted to that room can reach the ring with its access key's underline: a
+        // line of the face along the ring's lower band keeps the two apart.
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget);
+            button && hasAccessKey(button->text())) {
+            constexpr int w = kFocusRingWidth;
+            painter->fillRect(ring.left() + w, ring.bottom() - w, ring.width() - 2 * w, 1, face);
+        }
     }
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
