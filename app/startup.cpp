@@ -105,8 +105,9 @@ void startUp(QApplication &app, WindowSet &windows, const BeforeApplication &bef
     // The name and version that task bars match to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("novantara"));
     QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
-    // Screen readers hear nothing of the windows that are not showing.
-    forms::quietHiddenWindows();
+    // What screen readers are told of the controls, and nothing of the windows that are not
+    // showing.
+    forms::installAccessibility();
 
     // What only the main windows need waits until the splash has been painted, and is ready
     // before the operator dismisses it.

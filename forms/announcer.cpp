@@ -59,21 +59,13 @@ private:
     QPointer<Announcer> announcer_;
 };
 
-QAccessibleInterface *factory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(Notice::staticMetaObject.className()))
-        return new NoticeAccessible(static_cast<Notice *>(object));
-    if (className == QLatin1String(Announcer::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StatusBar);
-    return nullptr;
-}
-
 } // namespace
 
-Notice::Notice(QWidget *parent) : QWidget(parent)
+Notice::Notice(QWidget *parent) : QWidget(parent) {}
+
+QAccessibleInterface *Announcer::noticeInterface(Notice *notice)
 {
-    // Before a reader can ask for the notice or the status bar around it.
-    QAccessible::installFactory(&factory);
+    return new NoticeAccessible(notice);
 }
 
 Announcer::Announcer(QWidget *parent)

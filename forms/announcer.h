@@ -31,6 +31,8 @@ public:
     Notice *notice() const { return notice_; }
     // The notice's text, for the accessibility layer.
     QAccessible::Id textId() const { return textId_; }
+    // What a notice is for screen readers, for the accessibility layer's factory.
+    static QAccessibleInterface *noticeInterface(Notice *notice);
 
 private:
     Notice *notice_;

@@ -38,8 +38,13 @@ public:
     static QString cellPlace(int n);
     // The number of `cell`, or 0 when it is none of this table's.
     int numberOf(const QObject *cell) const;
-    // The table `cell` belongs to, if any.
+    // The table `cell` belongs to, if any: a table stands beside its cells.
     static CellTable *of(const QObject *cell);
+
+    // What the table and each of its cells are for screen readers, for the accessibility
+    // layer's factory.
+    static QAccessibleInterface *tableInterface(CellTable *table);
+    QAccessibleInterface *cellInterface(QLineEdit *cell);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

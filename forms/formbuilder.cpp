@@ -1,6 +1,5 @@
 #include "forms/formbuilder.h"
 
-#include "forms/accessibility.h"
 #include "forms/formbutton.h"
 #include "forms/formlabel.h"
 #include "forms/framebox.h"
@@ -242,7 +241,6 @@ void giveTextBoxLook(QWidget *surface, const Control &like)
 
 void build(QWidget *surface, std::span<const Control> table, Stacking stacking)
 {
-    installAccessibleInterfaces();
     std::vector<QWidget *> made(table.size(), nullptr);
     const auto make = [&](std::size_t row, QWidget *parent) {
         const Control &c = table[row];

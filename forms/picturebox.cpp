@@ -32,6 +32,14 @@ void PictureBox::fitToPicture()
     resize(logical.width() + border, logical.height() + border);
 }
 
+QString PictureBox::spokenName() const
+{
+    const QString name = accessibleName();
+    if (spokenContent_.isEmpty())
+        return name;
+    return name.isEmpty() ? spokenContent_ : name + QStringLiteral(", ") + spokenContent_;
+}
+
 void PictureBox::focusInEvent(QFocusEvent *event)
 {
     QFrame::focusInEvent(event);

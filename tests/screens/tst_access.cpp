@@ -135,7 +135,7 @@ private slots:
         novantara::forms::applyLook(*qApp);
         // Events reach our capture only through the filter, as they reach the bridge.
         QAccessible::installUpdateHandler(&capture);
-        novantara::forms::quietHiddenWindows();
+        novantara::forms::installAccessibility();
         // Qt sends events only once the accessibility bus has answered.
         QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
     }
