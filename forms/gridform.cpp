@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <string_view>
+#include <vector>
 
 namespace novantara::forms {
 
@@ -35,20 +36,15 @@ GridForm::GridForm(const char *caption, std::span<const Control> table,
     for (const Switch &s : switches)
         switchOnClick(s.button, s.target);
 
-    QWidget *previous = nullptr;
-    const auto chain = [&](QWidget *next) {
-        if (previous)
-            setTabOrder(previous, next);
-        previous = next;
-    };
+    std::vector<QWidget *> order;
     for (const char *name : focusOrder) {
-        if (std::string_view(name) == kCellsName) {
+        if (std::string_view(name) != kCellsName)
+            order.push_back(control<QWidget>(name));
+        else
             for (int n = 1; n <= kCells; ++n)
-                chain(cellEdit(n));
-        } else {
-            chain(control<QWidget>(name));
-        }
+                order.push_back(cellEdit(n));
     }
+    setFocusOrder(order);
     if (focusOrder.size() > 0)
         control<QWidget>(*focusOrder.begin())->setFocus();
 }

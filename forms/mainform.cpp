@@ -1,6 +1,7 @@
 #include "forms/mainform.h"
 
 #include "forms/look.h"
+#include "forms/placement.h"
 
 #include <QAction>
 #include <QApplication>

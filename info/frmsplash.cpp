@@ -4,6 +4,7 @@
 #include "forms/formbuilder.h"
 #include "forms/framebox.h"
 #include "forms/imagebox.h"
+#include "forms/placement.h"
 #include "info/logopicture.h"
 
 #include <QKeyEvent>
