@@ -21,23 +21,22 @@ const Control *sharedCellLook(std::span<const Control> table)
 
 } // namespace
 
-GridForm::GridForm(const char *caption, std::span<const Control> table,
-                   std::initializer_list<Switch> switches,
-                   std::initializer_list<const char *> focusOrder, const char *tableName,
-                   CellTable::CellName cellName, QWidget *parent)
-    : MainForm(caption, {kMainClientSize.width, kMainClientSize.height}, table, "Info", parent,
-               sharedCellLook(table))
+GridForm::GridForm(const GridFormLayout &layout, QWidget *parent)
+    : MainForm({.caption = layout.caption,
+                .controls = layout.controls,
+                .textBoxLook = sharedCellLook(layout.controls)},
+               parent)
 {
     std::array<QLineEdit *, kCells> cells{};
     for (int n = 1; n <= kCells; ++n)
         cells[static_cast<std::size_t>(n - 1)] = control<QLineEdit>(kCellsName, n);
     // Owned by the cells' parent.
-    table_ = new CellTable(QString::fromUtf8(tableName), cells, cellName);
-    for (const Switch &s : switches)
+    table_ = new CellTable(QString::fromUtf8(layout.tableName), cells, layout.cellName);
+    for (const Switch &s : layout.switches)
         switchOnClick(s.button, s.target);
 
     std::vector<QWidget *> order;
-    for (const char *name : focusOrder) {
+    for (const char *name : layout.focusOrder) {
         if (std::string_view(name) != kCellsName)
             order.push_back(control<QWidget>(name));
         else
@@ -45,8 +44,8 @@ GridForm::GridForm(const char *caption, std::span<const Control> table,
                 order.push_back(cellEdit(n));
     }
     setFocusOrder(order);
-    if (focusOrder.size() > 0)
-        control<QWidget>(*focusOrder.begin())->setFocus();
+    if (!layout.focusOrder.empty())
+        control<QWidget>(layout.focusOrder.front())->setFocus();
 }
 
 QLineEdit *GridForm::cellEdit(int n) const
