@@ -13,12 +13,12 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QImage>
-#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 using novantara::Form1;
