@@ -51,5 +51,7 @@ void setFocusOrder(std::span<QWidget *const> order);
 
 // A label sized to its one-line text keeps the edge that its alignment names.
 void fitToText(QLabel *label);
+// A wrapped label whose text needs more lines than its box holds gets a smaller font.
+void fitToBox(QLabel *label);
 
 } // namespace novantara::forms
