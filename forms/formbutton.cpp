@@ -40,8 +40,6 @@ QRect FormButton::focusRect() const
 
 QFont FormButton::captionFont() const
 {
-    if (fittedText_ == text() && fittedFrom_ == font() && fittedSize_ == size())
-        return fitted_;
     QStyleOptionButton option;
     initStyleOption(&option);
     const QRect area = captionArea(option);
@@ -65,11 +63,7 @@ QFont FormButton::captionFont() const
                 break;
         }
     }
-    fitted_ = f;
-    fittedText_ = text();
-    fittedFrom_ = font();
-    fittedSize_ = size();
-    return fitted_;
+    return f;
 }
 
 void FormButton::paintEvent(QPaintEvent *)

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
-#include <QIcon>
 #include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
@@ -20,7 +19,6 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <map>
 #include <utility>
 
 namespace novantara::forms {
@@ -122,14 +120,13 @@ bool hasAccessKey(const QString &caption)
     return false;
 }
 
-// The program's style. It keeps the icons it has made: Qt's styles read their images again
-// for every widget that asks, and the menu bar of every main window asks, while it is being
-// built. It draws every focus ring: where the style would draw its one-pixel dotted focus line
-// (buttons, text boxes), and around a control that wears a FocusRingAround (picture boxes).
-class KeptIconsStyle : public QProxyStyle
+// The program's style: Qt's Windows style, drawing every focus ring: where the style would draw its
+// one-pixel dotted focus line (buttons, text boxes), and around a control that wears a
+// FocusRingAround (picture boxes).
+class LookStyle : public QProxyStyle
 {
 public:
-    explicit KeptIconsStyle(QStyle *base) : QProxyStyle(base) {}
+    explicit LookStyle(QStyle *base) : QProxyStyle(base) {}
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
@@ -194,22 +191,6 @@ public:
             return 0;
         return QProxyStyle::styleHint(hint, option, widget, returned);
     }
-
-    QIcon standardIcon(StandardPixmap which, const QStyleOption *option,
-                       const QWidget *widget) const override
-    {
-        if (option)
-            return QProxyStyle::standardIcon(which, option, widget);
-        const Qt::LayoutDirection direction =
-            widget ? widget->layoutDirection() : QGuiApplication::layoutDirection();
-        QIcon &kept = kept_[{which, direction}];
-        if (kept.isNull())
-            kept = QProxyStyle::standardIcon(which, option, widget);
-        return kept;
-    }
-
-private:
-    mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> kept_;
 };
 
 } // namespace
@@ -223,7 +204,7 @@ void applyLook(QApplication &app, const PaletteSource &source)
 {
     // The Windows style draws sunken 3-D borders and honours colour-faced buttons everywhere.
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
-        app.setStyle(new KeptIconsStyle(style)); // the application owns it
+        app.setStyle(new LookStyle(style)); // the application owns it
     const std::optional<QPalette> theme = source.themePalette();
     app.setProperty(kThemed, theme.has_value());
     app.setPalette(theme ? *theme : app.style()->standardPalette());
