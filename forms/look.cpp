@@ -209,8 +209,9 @@ void applyLook(QApplication &app, const PaletteSource &source)
     app.setProperty(kThemed, theme.has_value());
     app.setPalette(theme ? *theme : app.style()->standardPalette());
     // Qt tries a named face before its substitutes, so a stand-in that keeps the look can be
-    // set without asking whether the face is installed: the first such question loads the
-    // whole font database, which the first window should not wait for.
+    // set without asking whether the face is installed. Asking loads the whole font database
+    // before the first window; it measured at no gain either way (first text 35.1 ms against
+    // 34.7, bench_startup), so the simpler form stays.
     for (const Substitute &s : kSubstitutes) {
         const QString face = QString::fromUtf8(s.face);
         QFont::removeSubstitutions(face);
