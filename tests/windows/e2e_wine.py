@@ -361,27 +361,34 @@ class InstalledProgram(e2e.ProgramCase):
         wait_for("the message to close", lambda: MESSAGE_CAPTION not in self.x.showing())
         self.assertFalse(self.x.exists(message) and self.x.viewable(message))
 
-        # --- with a PATH value under MSINFO, the button starts the program it names
-        marker_dir = wine.path("marker")
-        os.mkdir(marker_dir)
-        shutil.copy(MARKER, os.path.join(marker_dir, "marker.exe"))
-        marker = r"C:\marker\marker.exe"
+        # --- with a PATH value under MSINFO, the button starts the program it names: the
+        # value unquoted, in a folder with blanks, beside a planted C:\Program.exe that a
+        # command line searched along its blanks would start instead
+        tool_dir = wine.path("Program Files", "Sys Info")
+        os.mkdir(tool_dir)
+        shutil.copy(MARKER, os.path.join(tool_dir, "msinfo.exe"))
+        planted = wine.path("Program.exe")
+        shutil.copy(MARKER, planted)
+        tool = r"C:\Program Files\Sys Info\msinfo.exe"
         # Put back as it was: Wine makes the MSINFO key itself, without a PATH value.
         had = {key: wine.run("reg", "query", key, check=False).returncode == 0
                for key in (SHARED_TOOLS_KEY, MSINFO_KEY)}
-        wine.run("reg", "add", MSINFO_KEY, "/v", "PATH", "/t", "REG_SZ", "/d", marker, "/f")
+        wine.run("reg", "add", MSINFO_KEY, "/v", "PATH", "/t", "REG_SZ", "/d", tool, "/f")
         self.x.click(*button)
-        mark = os.path.join(marker_dir, "marker.exe.mark")
-        wait_for("the registered program to start", lambda: os.path.exists(mark), timeout=30)
+        mark = os.path.join(tool_dir, "msinfo.exe.mark")
+        wait_for("the registered program to start",
+                 lambda: os.path.exists(mark) or os.path.exists(planted + ".mark"), timeout=30)
+        self.assertFalse(os.path.exists(planted + ".mark"), r"C:\Program.exe was started")
         with open(mark, encoding="utf-8", errors="replace") as f:
-            self.assertEqual(f.read().strip(), marker, "the program's command line")
+            self.assertEqual(f.read().strip(), f'"{tool}"', "the program's command line")
         self.assertNotIn(MESSAGE_CAPTION, self.x.showing(), "a message although it started")
         if had[MSINFO_KEY]:
             wine.run("reg", "delete", MSINFO_KEY, "/v", "PATH", "/f")
         else:
             wine.run("reg", "delete", MSINFO_KEY if had[SHARED_TOOLS_KEY] else SHARED_TOOLS_KEY,
                      "/f")
-        shutil.rmtree(marker_dir)
+        shutil.rmtree(tool_dir)
+        os.remove(planted)
 
         # --- "Esci" ends the program, with status 0 as the Start-menu entry saw it
         self.x.activate(about)
