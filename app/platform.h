@@ -10,4 +10,14 @@ namespace novantara::app {
 // stand-ins are Debian's font packages, which fontconfig finds by itself.
 void addShippedFonts();
 
+// Where the program's one-line messages go (a picture it cannot show, a setting it ignores).
+// Linux keeps Qt's standard error. A Windows program has no console: each line goes to the
+// debugger's output (OutputDebugString, which DebugView shows), and to standard error when
+// one is redirected or the program was started from a console.
+void routeMessages();
+
+// Lets installers know the program is running: on Windows a named mutex, held until the
+// program ends, as Windows programs do; nothing elsewhere.
+void announcePresence();
+
 } // namespace novantara::app

@@ -4,4 +4,8 @@ namespace novantara::app {
 
 void addShippedFonts() {}
 
+void routeMessages() {}
+
+void announcePresence() {}
+
 } // namespace novantara::app
