@@ -12,6 +12,8 @@ file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${STAGE} ${STAGE}/*)
 list(SORT files)
 set(install_lines "")
 set(uninstall_lines "")
+# Each installed file once more, for the checks before and after (in use, left behind).
+set(path_lines "")
 set(dirs "")
 set(current "-")
 set(bytes 0)
@@ -30,6 +32,7 @@ foreach(f IN LISTS files)
   endif()
   string(APPEND install_lines "File \"${STAGE}/${f}\"\n")
   string(APPEND uninstall_lines "Delete \"$INSTDIR\\${wf}\"\n")
+  string(APPEND path_lines "!insertmacro INSTALLED_FILE \"${wf}\"\n")
   file(SIZE ${STAGE}/${f} size)
   math(EXPR bytes "${bytes} + ${size}")
 endforeach()
@@ -43,12 +46,14 @@ foreach(dir IN LISTS dirs)
 endforeach()
 file(WRITE ${WORK}/files.nsh "${install_lines}")
 file(WRITE ${WORK}/unfiles.nsh "${uninstall_lines}")
+file(WRITE ${WORK}/paths.nsh "${path_lines}")
 math(EXPR size_kb "(${bytes} + 1023) / 1024")
 
 execute_process(
-  COMMAND ${MAKENSIS} -V2 -DVERSION=${VERSION} -DTITLE=${TITLE} -DPUBLISHER=${PUBLISHER}
+  COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${VERSION} -DTITLE=${TITLE} -DPUBLISHER=${PUBLISHER}
           -DCOPYRIGHT=${COPYRIGHT} -DICON=${ICON} -DOUTFILE=${INSTALLER}
-          -DFILES=${WORK}/files.nsh -DUNFILES=${WORK}/unfiles.nsh -DSIZE_KB=${size_kb} ${NSI}
+          -DFILES=${WORK}/files.nsh -DUNFILES=${WORK}/unfiles.nsh -DSIZE_KB=${size_kb}
+          -DPATHS=${WORK}/paths.nsh -DSIDE=${SIDE} ${NSI}
   COMMAND_ERROR_IS_FATAL ANY)
 
 get_filename_component(top ${STAGE} NAME)
