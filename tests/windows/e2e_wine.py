@@ -39,6 +39,8 @@ START_MENU_ENTRY = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Novant
 INSTALL_DIR = ("Program Files", "Novantara")
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Novantara"
 SHARED_TOOLS_KEY = r"HKLM\SOFTWARE\Microsoft\Shared Tools"
+FONT_SUBSTITUTES = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes"
+WINE_FONTS = "/usr/share/wine/fonts"  # Debian's fonts-wine
 MSINFO_KEY = SHARED_TOOLS_KEY + r"\MSINFO"
 SETUP_CAPTION = "Installazione di Novantara"  # the installer's pages and its message boxes
 CANCELLED = 1  # NSIS's status when the user leaves the pages
@@ -86,8 +88,21 @@ class Wine:
             raise CannotStart("wineboot made no registry")
         # Wine makes a Windows 7 prefix; the program and its installer want Windows 10.
         self.run("winecfg", "-v", "win10")
+        self.add_windows_faces()
         # Wine settles its devices at the first restart: the state to compare is after it.
         self.restart()
+
+    def add_windows_faces(self):
+        """The faces of a Windows machine, as far as Debian's free packages give them: fonts-wine's
+        (MS Sans Serif among them) in the system's fonts folder, and Liberation registered under
+        the names of the faces it is the metric twin of, as Windows' font substitutes are."""
+        fonts = self.path("windows", "Fonts")
+        os.makedirs(fonts, exist_ok=True)
+        for name in sorted(os.listdir(WINE_FONTS)):
+            shutil.copy(os.path.join(WINE_FONTS, name), fonts)
+        for face, twin in (("Arial", "Liberation Sans"), ("Times New Roman", "Liberation Serif"),
+                           ("Courier New", "Liberation Mono")):
+            self.run("reg", "add", FONT_SUBSTITUTES, "/v", face, "/t", "REG_SZ", "/d", twin, "/f")
 
     def close(self):
         if self.server:

@@ -52,8 +52,7 @@ std::wstring debugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO &info)
 
 // Starts the program in folder, with its standard error in errorFile when one is given, and
 // collects what it tells a debugger until it ends.
-Outcome run(const std::wstring &program, const std::wstring &folder,
-            const std::wstring &errorFile)
+Outcome run(const std::wstring &program, const std::wstring &folder, const std::wstring &errorFile)
 {
     Outcome outcome;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
