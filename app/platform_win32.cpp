@@ -52,8 +52,9 @@ void writeToStarterConsole(const QString &line)
 {
     if (!AttachConsole(ATTACH_PARENT_PROCESS))
         return;
-    const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE console =
+        CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
     if (console != INVALID_HANDLE_VALUE) {
         writeTo(console, line);
         CloseHandle(console);
