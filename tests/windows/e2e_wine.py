@@ -94,13 +94,15 @@ class Wine:
         self.restart()
 
     def add_windows_faces(self):
-        """The faces of a Windows machine, as far as Debian's free packages give them: fonts-wine's
-        (MS Sans Serif among them) in the system's fonts folder, and Liberation registered under
-        the names of the faces it is the metric twin of, as Windows' font substitutes are."""
+        """The faces of a Windows machine, as far as Debian's free packages give them: Wine serves
+        fonts-wine's raster faces itself, at the screen's resolution (copied into the fonts
+        folder beside them, all their resolutions count, and larger letters are picked); its
+        outline "MS Sans Serif" goes where Windows keeps fonts, for the program to find; and
+        Liberation is registered under the names of the faces it is the metric twin of, as
+        Windows' font substitutes are."""
         fonts = self.path("windows", "Fonts")
         os.makedirs(fonts, exist_ok=True)
-        for name in sorted(os.listdir(WINE_FONTS)):
-            shutil.copy(os.path.join(WINE_FONTS, name), fonts)
+        shutil.copy(os.path.join(WINE_FONTS, "ms_sans_serif.ttf"), fonts)
         for face, twin in (("Arial", "Liberation Sans"), ("Times New Roman", "Liberation Serif"),
                            ("Courier New", "Liberation Mono")):
             self.run("reg", "add", FONT_SUBSTITUTES, "/v", face, "/t", "REG_SZ", "/d", twin, "/f")
