@@ -540,7 +540,21 @@ class InstalledProgram(e2e.ProgramCase):
         setup = self.start_setup()
         win = self.installer_window(setup, "the welcome page")
         self.shot("installer-welcome.png")
-        self.answer(setup, win, "Escape", CANCELLED)
+        # Avanti, Installa, and the finish page, which offers no start of the program
+        self.x.activate(win)
+        wait_for("the installer to take the focus", lambda: self.x.has_focus(win))
+        self.x.key("Return")
+        self.settle(1.0)
+        self.x.key("Return")
+        installed = self.wine.path(*INSTALL_DIR)
+        wait_for("the uninstaller to be written, the install's last file",
+                 lambda: os.path.exists(os.path.join(installed, "uninstall.exe")),
+                 timeout=WINE_WAIT)
+        self.settle(2.0)
+        self.shot("installer-finish.png")
+        self.answer(setup, win, "Return", 0)
+        self.assertTrue(os.path.exists(self.wine.path(*START_MENU_ENTRY[3:].split("\\"))),
+                        "no Start-menu entry after the install through the pages")
         installed = self.install()
         hashes = file_hashes(installed)
         setup = self.start_setup()
