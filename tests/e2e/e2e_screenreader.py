@@ -31,11 +31,21 @@ def wait_for(what, predicate, timeout=WAIT):
     return xsession.wait_for(what, predicate, timeout, poll=0.05)
 
 
+def start_under_orca(case, **session):
+    """An accessibility session for the case, with Orca in it, and the program started there;
+    both go with the case."""
+    case.session = a11ysession.A11ySession(error=AssertionError, **session)
+    case.addCleanup(case.session.close)
+    case.session.start_orca()
+    case.proc = subprocess.Popen([PROGRAM], cwd=os.path.dirname(PROGRAM), env=case.session.env,
+                                 stdout=subprocess.DEVNULL,
+                                 stderr=case.session.log("program.log"), start_new_session=True)
+    case.addCleanup(stop_group, case.proc)
+
+
 class ScreenReader(unittest.TestCase):
     def setUp(self):
-        self.session = a11ysession.A11ySession(error=AssertionError)
-        self.addCleanup(self.session.close)
-        self.session.start_orca()
+        start_under_orca(self)
         # pyatspi finds the accessibility bus through the session bus, at import.
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.session.env["DBUS_SESSION_BUS_ADDRESS"]
         os.environ["DISPLAY"] = self.session.display
@@ -44,11 +54,6 @@ class ScreenReader(unittest.TestCase):
             warnings.simplefilter("ignore", ImportWarning)
             import pyatspi
         self.pyatspi = pyatspi
-        self.proc = subprocess.Popen([PROGRAM], cwd=os.path.dirname(PROGRAM),
-                                     env=self.session.env, stdout=subprocess.DEVNULL,
-                                     stderr=self.session.log("program.log"),
-                                     start_new_session=True)
-        self.addCleanup(stop_group, self.proc)
         self.addCleanup(self._keep_orca_output)
 
     def _keep_orca_output(self):
@@ -276,14 +281,7 @@ class PacedVoice(unittest.TestCase):
     """Orca speaking through a voice that takes a voice's time: what the hall hears whole."""
 
     def setUp(self):
-        self.session = a11ysession.A11ySession(paced_voice=True, error=AssertionError)
-        self.addCleanup(self.session.close)
-        self.session.start_orca()
-        self.proc = subprocess.Popen([PROGRAM], cwd=os.path.dirname(PROGRAM),
-                                     env=self.session.env, stdout=subprocess.DEVNULL,
-                                     stderr=self.session.log("program.log"),
-                                     start_new_session=True)
-        self.addCleanup(stop_group, self.proc)
+        start_under_orca(self, paced_voice=True)
         self.addCleanup(self._keep_heard)
 
     def _keep_heard(self):
