@@ -4,8 +4,9 @@
 // hostile or costly file in place of a digit picture, one row per kind of file: those marked
 // "shown" are the dearest files the reader still shows, each at a bound of its decoder; the 2x
 // rows load as a draw on a screen of ratio 2 does, picture and variant. Each row gives the
-// first draw, which decodes, and the median of the later ones, which find the file unchanged;
-// every file is made a few seconds before, so that its change time is settled.
+// first draw, which decodes (the median over copies of the file), and the median of the later
+// ones, which find the file unchanged; every file is made a few seconds before, so that its
+// change time is settled.
 //
 // Run from the program's folder (it reads immagini/): QT_QPA_PLATFORM=offscreen bench_draw
 
@@ -209,63 +210,69 @@ void hostileRows(novantara::Form1 &form, ScriptedGeneratore *generator, double n
     auto *nuova = form.control<QPushButton>("Command4");
     const QSize box = form.control<novantara::forms::PictureBox>("Picture1")->contentsRect().size();
     const QString home = QDir::currentPath();
-    std::printf("\nhostile uno.jpg, a draw of 11 (two loads), the first draw and the median of %d "
-                "later ones:\n",
-                kRounds - 1);
-    // Every folder first: the files' change times then settle together.
-    std::vector<std::unique_ptr<QTemporaryDir>> works;
-    std::vector<bool> made;
-    for (const Hostile &kind : kinds) {
-        auto &work = works.emplace_back(std::make_unique<QTemporaryDir>());
-        QDir().mkpath(work->filePath(QStringLiteral("immagini")));
-        for (int digit = 0; digit <= 9; ++digit)
-            QFile::copy(DigitPictures::relativePath(digit),
-                        work->filePath(DigitPictures::relativePath(digit)));
-        const QString uno = work->filePath(DigitPictures::relativePath(1));
-        QFile::remove(uno);
-        const QString variant = work->filePath(DigitPictures::relativePath(1, 2));
-        QFile::remove(variant);
-        made.push_back(kind.make(uno) &&
-                       (kind.variant.isEmpty() || writeFile(variant, kind.variant)));
+    std::printf(
+        "\nhostile uno.jpg, a draw of 11 (two loads), the median first draw of 5 copies and "
+        "of %d later ones:\n",
+        kRounds - 1);
+    // Every folder first: the files' change times then settle together. A first showing is
+    // timed on several copies of the file, each new to the form.
+    constexpr int kCopies = 5;
+    std::vector<std::vector<std::unique_ptr<QTemporaryDir>>> works(kinds.size());
+    std::vector<bool> made(kinds.size(), true);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        for (int copy = 0; copy < kCopies; ++copy) {
+            auto &work = works[i].emplace_back(std::make_unique<QTemporaryDir>());
+            QDir().mkpath(work->filePath(QStringLiteral("immagini")));
+            for (int digit = 0; digit <= 9; ++digit)
+                QFile::copy(DigitPictures::relativePath(digit),
+                            work->filePath(DigitPictures::relativePath(digit)));
+            const QString uno = work->filePath(DigitPictures::relativePath(1));
+            QFile::remove(uno);
+            const QString variant = work->filePath(DigitPictures::relativePath(1, 2));
+            QFile::remove(variant);
+            made[i] = made[i] && kinds[i].make(uno) &&
+                      (kinds[i].variant.isEmpty() || writeFile(variant, kinds[i].variant));
+        }
     }
     QThread::msleep(unsigned(novantara::picturefile::kSettledAfter / 1'000'000 + 100));
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         const Hostile &kind = kinds[i];
-        const QTemporaryDir &work = *works[i];
-        const QString uno = work.filePath(DigitPictures::relativePath(1));
         if (!made[i]) {
             std::printf("  %-52s could not be made\n", kind.name);
             continue;
         }
-        QDir::setCurrent(work.path());
-        std::vector<double> times;
+        std::vector<double> firsts, later;
         bool shownAt2x = false;
         warnings = 0;
+        int draws = 0;
         const QtMessageHandler previous = qInstallMessageHandler(countWarnings);
-        QElapsedTimer timer;
-        // The hidden form's screen has a ratio of 1; a 2x row loads as a draw there would.
-        const novantara::DigitPictures pictures(box, work.path());
-        for (int round = 0; round < kRounds; ++round) {
-            nuova->click();
-            generator->push(11);
-            timer.start();
-            if (kind.variant.isEmpty()) {
-                estrai->click();
-            } else {
-                const QImage tens = pictures.load(1, 2);
-                const QImage units = pictures.load(1, 2);
-                shownAt2x = tens.devicePixelRatio() == 2 && units.devicePixelRatio() == 2;
+        for (int copy = 0; copy < kCopies; ++copy) {
+            const QTemporaryDir &work = *works[i][copy];
+            QDir::setCurrent(work.path());
+            QElapsedTimer timer;
+            // The hidden form's screen has a ratio of 1; a 2x row loads as a draw there would.
+            const novantara::DigitPictures pictures(box, work.path());
+            for (int round = 0; round < (copy == 0 ? kRounds : 1); ++round, ++draws) {
+                nuova->click();
+                generator->push(11);
+                timer.start();
+                if (kind.variant.isEmpty()) {
+                    estrai->click();
+                } else {
+                    const QImage tens = pictures.load(1, 2);
+                    const QImage units = pictures.load(1, 2);
+                    shownAt2x = tens.devicePixelRatio() == 2 && units.devicePixelRatio() == 2;
+                }
+                (round == 0 ? firsts : later).push_back(timer.nsecsElapsed() / 1e3);
             }
-            times.push_back(timer.nsecsElapsed() / 1e3);
         }
         qInstallMessageHandler(previous);
         QDir::setCurrent(home);
-        const double first = times.front();
-        const double later = median(std::vector<double>(times.begin() + 1, times.end()));
+        const QString uno = works[i][0]->filePath(DigitPictures::relativePath(1));
         std::printf("  %-52s %6.2f MiB  first %9.1f us, later %8.1f us (%5.2f x a normal "
                     "draw), %.0f warnings per draw\n",
-                    kind.name, double(QFileInfo(uno).size()) / (1024 * 1024), first, later,
-                    later / normal, double(warnings) / kRounds);
+                    kind.name, double(QFileInfo(uno).size()) / (1024 * 1024), median(firsts),
+                    median(later), median(later) / normal, double(warnings) / draws);
         if (!kind.variant.isEmpty())
             std::printf("  %-52s %6.2f MiB  the variant %s\n", "",
                         double(kind.variant.size()) / (1024 * 1024),

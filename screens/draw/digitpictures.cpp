@@ -58,33 +58,41 @@ struct Picture
     const char *why = nullptr;
 };
 
-// The file's signature and header are judged on its first part, before the rest is read; a
-// variant must also name `stampOf` in a comment and measure `whole` (else nothing is read on).
+// Past its first scan's header, what a decoding may read of a file: the decoder refuses more
+// than its bound of bytes, and a row of blocks may run a little past it before it checks.
+constexpr qint64 kReadPastHeader =
+    std::max(jpegdecoder::kMaxSequentialBytes, jpegdecoder::kMaxProgressiveBytes) + 1024 * 1024;
+
+// The file's signature and header are judged on its first part, before the rest is read, and
+// no more of it is read than a decoding may use; a variant must also name `stampOf` in a
+// comment and measure `whole` (else nothing is read on).
 Picture readPicture(const QString &path, QSize clip, const QByteArray &stampOf = {},
                     QSize whole = {})
 {
     using picturefile::Verdict;
     Picture picture;
     jpegdecoder::Header walked;
+    qint64 upTo = 0;
     const QByteArray stamp = stampOf.isNull() ? QByteArray() : DigitPictures::variantStamp(stampOf);
     const auto judge = [&](QByteArrayView read, bool all) {
         if (read.isEmpty()) {
             picture.why = "file vuoto";
-            return all ? Verdict::Stop : Verdict::More;
+            return Verdict{all ? Verdict::Stop : Verdict::More};
         }
         walked = jpegdecoder::header(read);
         if (walked.why) {
             picture.why = walked.why;
-            return Verdict::Stop;
+            return Verdict{Verdict::Stop};
         }
         if (!walked.complete && !all)
-            return Verdict::More;
+            return Verdict{Verdict::More};
         if (!stamp.isNull() && (walked.whole != whole || !walked.hasComment(read, stamp))) {
             picture.why = "variante di un'altra immagine";
-            return Verdict::Stop;
+            return Verdict{Verdict::Stop};
         }
         picture.why = nullptr;
-        return Verdict::Whole;
+        upTo = std::max<qint64>(walked.scansFrom, 0) + kReadPastHeader;
+        return Verdict{Verdict::UpTo, upTo};
     };
     const picturefile::Failure failure =
         picturefile::read(path, DigitPictures::kMaxBytes, &picture.bytes, &picture.identity, judge);
@@ -97,6 +105,9 @@ Picture readPicture(const QString &path, QSize clip, const QByteArray &stampOf =
     picture.image = std::move(decoded.image);
     picture.whole = decoded.whole;
     picture.why = decoded.why;
+    // Cut where no decoding within the bounds reaches: what ran past the cut was too much.
+    if (picture.why && upTo > 0 && picture.bytes.size() >= upTo)
+        picture.why = "troppi dati da decodificare";
     return picture;
 }
 
@@ -233,7 +244,8 @@ QImage DigitPictures::shown(int digit, qreal devicePixelRatio, const QString &ba
     const int scale = scaleFor(devicePixelRatio);
     if (picture.image.isNull()) {
         fresh.why = QString::fromUtf8(picture.why);
-    } else if (scale == 1 || picture.bytes.size() > kMaxVariantOf) {
+    } else if (scale == 1 || picture.bytes.size() > kMaxVariantOf ||
+               picture.identity.size > kMaxVariantOf) {
         fresh.image = std::move(picture.image);
     } else {
         // The variant is only a finer copy of what is shown anyway: one that does not stand

@@ -468,11 +468,11 @@ Header header(QByteArrayView data)
     qsizetype at = 2, stray = 0;
     while (at + 1 < size) {
         // libjpeg steps over stray bytes one at a time: a few are padding, megabytes work.
-        if (stray > kMaxProgressiveBytes)
-            return refuse("troppi dati da decodificare");
         if (bytes[at] != 0xFF) {
             const auto *next = static_cast<const uchar *>(std::memchr(bytes + at, 0xFF, size - at));
             stray += (next ? next - bytes : size) - at;
+            if (stray > kMaxProgressiveBytes)
+                return refuse("troppi dati da decodificare");
             if (!next)
                 return found;
             at = next - bytes;

@@ -57,16 +57,22 @@ qint64 now();
 // that is not one; a size of -1 when there is none.
 Identity identify(const QString &path);
 
-// Asked with all that was read so far, and whether that is the whole file: whether to read
-// on. A judge that has seen enough to know the file answers Whole, and is asked no more.
-enum class Verdict { More, Whole, Stop };
+// What a judge says of all that was read so far: read on and ask again; read on up to `upTo`
+// bytes in all, the rest being of no use, and ask no more; or stop, the file is refused.
+struct Verdict
+{
+    enum Then { More, UpTo, Stop } then = More;
+    qint64 upTo = 0;
+};
+// Asked with all that was read so far, and whether that is the whole file.
 using Judge = std::function<Verdict(QByteArrayView read, bool whole)>;
 
 // The whole of the regular file at `path` (symbolic links followed) into `bytes`, if it is at
 // most `maxBytes` long as read: a file that grows while it is read is refused, not cut. With
 // `judge`, what is read is judged as it comes, a part at a time, so a file is refused on its
-// first bytes however much it holds (Refused, with what was read in `bytes`). `identity` is
-// that of the file read, taken before its first byte.
+// first bytes however much it holds (Refused, with what was read in `bytes`), and read no
+// further than the judge wants. `identity` is that of the file read, taken before its first
+// byte.
 Failure read(const QString &path, qint64 maxBytes, QByteArray *bytes, Identity *identity = nullptr,
              const Judge &judge = {});
 
@@ -83,20 +89,22 @@ Failure readBounded(qint64 sizeHint, qint64 maxBytes, QByteArray *bytes, ReadSom
     if (sizeHint > maxBytes)
         return Failure::TooLarge;
     bool judging = bool(judge);
+    qint64 limit = maxBytes + 1; // the byte past the bound, or what the judge wants
     // A judged file is read a part at a time, each twice the last, so that its first bytes can
     // refuse it.
-    const auto part = [&](qint64 size) {
-        return judging ? std::min<qint64>(size, kFirstPart) : size;
-    };
-    QByteArray data(qsizetype(part(sizeHint + 1)), Qt::Uninitialized);
+    QByteArray data(qsizetype(std::min<qint64>(judging ? kFirstPart : sizeHint + 1, limit)),
+                    Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == data.size()) {
-            if (data.size() > maxBytes)
-                return Failure::TooLarge;
+            if (data.size() >= limit) {
+                if (limit > maxBytes)
+                    return Failure::TooLarge;
+                break; // as much as the judge wants
+            }
             const qint64 grown =
                 std::max<qint64>(qint64(data.size()) * 2, judging ? 0 : sizeHint + 1);
-            data.resize(qsizetype(std::min<qint64>(grown, maxBytes + 1)));
+            data.resize(qsizetype(std::min<qint64>(grown, limit)));
         }
         const qint64 got = readSome(data.data() + filled, data.size() - filled);
         if (got < 0)
@@ -104,15 +112,16 @@ Failure readBounded(qint64 sizeHint, qint64 maxBytes, QByteArray *bytes, ReadSom
         filled += qsizetype(std::max<qint64>(got, 0));
         if (judging) {
             const Verdict verdict = judge(QByteArrayView(data.constData(), filled), got == 0);
-            if (verdict == Verdict::Stop) {
+            if (verdict.then == Verdict::Stop) {
                 data.truncate(filled);
                 *bytes = std::move(data);
                 return Failure::Refused;
             }
-            if (verdict == Verdict::Whole) {
+            if (verdict.then == Verdict::UpTo) {
                 judging = false;
-                if (data.size() < sizeHint + 1)
-                    data.resize(qsizetype(std::min<qint64>(sizeHint + 1, maxBytes + 1)));
+                limit = std::min(limit, std::max<qint64>(verdict.upTo, filled));
+                data.resize(
+                    qsizetype(std::min<qint64>(std::max<qint64>(filled, sizeHint + 1), limit)));
             }
         }
         if (got == 0)
