@@ -43,8 +43,8 @@ struct Component
     int h = 1, v = 1; // sampling factors
 };
 
-// What a JPEG's markers say up to its first scan, walked once as the file is read: enough to
-// refuse it, or to know its size, before anything is decoded.
+// What a JPEG's markers say up to its first scan, walked on the file's first part as it is
+// read: enough to refuse it, or to know its size, before the rest is read or anything decoded.
 struct Header
 {
     const char *why = nullptr; // refused on its markers alone, in Italian
