@@ -62,14 +62,19 @@ void writeToStarterConsole(const QString &line)
     FreeConsole();
 }
 
-void writeLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// The debugger's output, and standard error or the starter's console.
+void sayLine(const QString &line)
 {
-    const QString line = qFormatLogMessage(type, context, message) + u'\n';
     OutputDebugStringW(reinterpret_cast<const wchar_t *>(line.utf16()));
     if (const HANDLE error = standardError())
         writeTo(error, line);
     else
         writeToStarterConsole(line);
+}
+
+void writeLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    sayLine(qFormatLogMessage(type, context, message) + u'\n');
 }
 
 } // namespace
@@ -89,6 +94,11 @@ void addShippedFonts()
 void routeMessages()
 {
     qInstallMessageHandler(writeLine);
+}
+
+void tellLine(const QByteArray &line)
+{
+    sayLine(QString::fromUtf8(line) + u'\n');
 }
 
 void announcePresence()

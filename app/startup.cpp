@@ -17,7 +17,6 @@
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTranslator>
-#include <cstdio>
 
 namespace novantara::app {
 
@@ -48,7 +47,7 @@ template <class Window> void buildAndPaintOnce()
 void tell(const QList<QByteArray> &lines)
 {
     for (const QByteArray &line : lines)
-        std::fprintf(stderr, "%s\n", line.constData());
+        tellLine(line);
 }
 
 // The layout's scale on the screen the windows open on, once Qt has its factor there.

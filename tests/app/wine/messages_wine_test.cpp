@@ -1,6 +1,7 @@
-// Runs a windowed program that says one line, as the program says a refused picture, under a
-// debugger (under Wine, or on Windows): the line must reach the debugger's output, and the
-// standard error when the starter redirected it, once each and whole.
+// Runs a windowed program that says two lines, as the program says a refused picture through
+// Qt and an ignored setting of its own, under a debugger (under Wine, or on Windows): each must
+// reach the debugger's output, and the standard error when the starter redirected it, once,
+// whole and in order.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ namespace {
 const std::wstring kLine =
     L"novantara: immagine immagini/uno.jpg non leggibile (non trovato); cifra disegnata, "
     L"Citt\u00e0\n";
+const std::wstring kOwnLine = L"novantara: QT_SCALE_FACTOR=0 ignorato\n";
 constexpr DWORD kWaitMs = 60000;
 
 struct Outcome
@@ -145,7 +147,7 @@ void checkDebugLines(const char *name, const Outcome &outcome)
     std::string seen;
     for (const std::wstring &line : outcome.debugLines)
         seen += "[" + printable(line) + "]";
-    expect(name, outcome.debugLines == std::vector<std::wstring>{kLine},
+    expect(name, outcome.debugLines == std::vector<std::wstring>{kLine, kOwnLine},
            "debugger saw " + (seen.empty() ? std::string("nothing") : seen));
 }
 
@@ -174,7 +176,7 @@ int main()
     const Outcome redirected = run(program, folder, errorFile);
     checkDebugLines("redirected", redirected);
     const std::wstring written = fromCodePage(CP_UTF8, redirected.standardError);
-    expect("redirected-standard-error", written == kLine,
+    expect("redirected-standard-error", written == kLine + kOwnLine,
            "standard error held [" + printable(written) + "]");
 
     DeleteFileW(errorFile.c_str());
