@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Builds the packages of the source tree's commit twice, each from a clean clone in a folder of
+# its own, as a user would, varying what reproducible-builds checks vary (the path, the umask,
+# the time zone, the locale, the number of jobs, the time), and compares them byte for byte.
+# Then, when SHA256SUMS records the packages of this same source, compares them with it too.
+# Usage: rebuild_twice.sh deb|windows SOURCE_DIR WORK_DIR
+#   deb: the Debian package (release preset, cpack); windows: the installer and the zip.
+# Prints "SHA-256  package" for each; on a difference, what differs (diffoscope, or cmp).
+# Only committed work is built: the clones are of HEAD. 77: no git checkout to clone (not in CI).
+set -euo pipefail
+kind=$1 src=$2 work=$3
+jobs=$(nproc)
+
+case $kind in
+    deb) made=(build/*.deb) ;;
+    windows) made=(build-windows/*-setup.exe build-windows/*.zip) ;;
+    *) echo "FAIL: kind is deb or windows, not '$kind'" >&2; exit 2 ;;
+esac
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if ! commit=$(git -C "$src" rev-parse --verify --quiet HEAD 2>/dev/null); then
+    [[ -n "${CI:-}" ]] && fail "$src is not a git checkout: nothing to clone"
+    echo "SKIP: $src is not a git checkout: nothing to clone"
+    exit 77
+fi
+echo "commit: $commit"
+[[ -z "$(git -C "$src" status --porcelain --untracked-files=no)" ]] ||
+    echo "note: uncommitted changes in $src are not in the packages built here"
+
+rm -rf "$work"
+mkdir -p "$work"
+
+# build NAME FOLDER UMASK TZ LC_ALL JOBS: one clean clone, built as the README says.
+build() {
+    local name=$1 dir=$work/$2 start
+    start=$(date +%s)
+    git clone --quiet --shared --no-checkout "$src" "$dir"
+    git -C "$dir" checkout --quiet --detach "$commit"
+    # Chained: errexit does not reach into a subshell tested by ||.
+    (
+        cd "$dir" && umask "$3" && export TZ=$4 LC_ALL=$5 && unset SOURCE_DATE_EPOCH &&
+            case $kind in
+                deb)
+                    cmake --preset release -DBUILD_TESTING=OFF >"$work/$name.log" &&
+                        cmake --build build --parallel "$6" >>"$work/$name.log" &&
+                        (cd build && cpack -G DEB >>"$work/$name.log")
+                    ;;
+                windows)
+                    cmake --preset windows -DBUILD_TESTING=OFF >"$work/$name.log" &&
+                        cmake --build build-windows --target windows-packages --parallel "$6" \
+                            >>"$work/$name.log"
+                    ;;
+            esac
+    ) 2>&1 || { tail -n 40 "$work/$name.log"; fail "build $name failed ($work/$name.log)"; }
+    echo "build $name: $2, umask $3, TZ=$4, LC_ALL=$5, $6 jobs: $(($(date +%s) - start)) s"
+}
+# The second starts when the first is done, so at another time; TZ=XYZ-14 is UTC+14 without
+# needing tzdata; LC_ALL=C is not UTF-8.
+build first one/novantara 0022 UTC C.UTF-8 "$jobs"
+build second second/elsewhere/nv 0002 XYZ-14 C $((jobs > 1 ? jobs - 1 : 2))
+
+sums() { (cd "$work/$1" && sha256sum "${made[@]}"); }
+sums first >"$work/first.sha256" || fail "the first build made no ${made[*]}"
+sums second >"$work/second.sha256" || fail "the second build made no ${made[*]}"
+cat "$work/first.sha256"
+if ! cmp -s "$work/first.sha256" "$work/second.sha256"; then
+    echo "second build:"
+    cat "$work/second.sha256"
+    for f in "${made[@]}"; do
+        a=$work/one/novantara/$f b=$work/second/elsewhere/nv/$f
+        cmp -s "$a" "$b" && continue
+        if command -v diffoscope >/dev/null; then
+            diffoscope --text "$work/$(basename "$f").diffoscope" "$a" "$b" >/dev/null 2>&1 || true
+            echo "== diffoscope $f (whole report: $work/$(basename "$f").diffoscope)"
+            head -n 300 "$work/$(basename "$f").diffoscope"
+        else
+            echo "== $f: $(cmp -l "$a" "$b" | wc -l) bytes differ (diffoscope says where); first:"
+            cmp -l "$a" "$b" | head -n 20
+        fi
+    done
+    fail "two builds of $commit gave different packages"
+fi
+echo "the two builds are the same, byte for byte"
+
+# SHA256SUMS: "SHA-256  path" lines, and a comment naming the commit they were built from.
+recorded=$src/SHA256SUMS
+if [[ -f "$recorded" ]]; then
+    at=$(sed -n 's/^# .*commit \([0-9a-f]\{40\}\).*/\1/p' "$recorded" | head -n 1)
+    if [[ -z "$at" ]]; then
+        fail "$recorded names no commit ('# ... commit <40 hex digits>')"
+    elif ! git -C "$src" cat-file -e "$at^{commit}" 2>/dev/null; then
+        echo "SHA256SUMS records commit $at, which this clone lacks: not compared"
+    elif ! git -C "$src" diff --quiet "$at" "$commit" -- . ':!SHA256SUMS'; then
+        echo "SHA256SUMS records commit $at, whose source differs from this one: not compared"
+    else
+        while read -r sum path; do
+            want=$(awk -v p="$path" '$1 !~ /^#/ && $2 == p { print $1 }' "$recorded")
+            [[ -n "$want" ]] || fail "SHA256SUMS records commit $at, the same source, but not $path"
+            [[ "$want" == "$sum" ]] || fail "$path is $sum; SHA256SUMS records $want"
+        done <"$work/first.sha256"
+        echo "the packages are the ones SHA256SUMS records for commit $at"
+    fi
+fi
+rm -rf "$work"
