@@ -9,11 +9,11 @@
 # Only committed work is built: the clones are of HEAD. 77: no git checkout to clone (not in CI).
 set -euo pipefail
 kind=$1 src=$2 work=$3
-jobs=$(nproc)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 case $kind in
-    deb) made=(build/*.deb) ;;
-    windows) made=(build-windows/*-setup.exe build-windows/*.zip) ;;
+    deb) made=('build/*.deb') ;;
+    windows) made=('build-windows/*-setup.exe' 'build-windows/*.zip') ;;
     *) echo "FAIL: kind is deb or windows, not '$kind'" >&2; exit 2 ;;
 esac
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -43,7 +43,7 @@ build() {
                 deb)
                     cmake --preset release -DBUILD_TESTING=OFF >"$work/$name.log" &&
                         cmake --build build --parallel "$6" >>"$work/$name.log" &&
-                        (cd build && cpack -G DEB >>"$work/$name.log")
+                        (cd build && cpack -G DEB >>"$work/$name.log" 2>&1)
                     ;;
                 windows)
                     cmake --preset windows -DBUILD_TESTING=OFF >"$work/$name.log" &&
@@ -56,18 +56,21 @@ build() {
 }
 # The second starts when the first is done, so at another time; TZ=XYZ-14 is UTC+14 without
 # needing tzdata; LC_ALL=C is not UTF-8.
-build first one/novantara 0022 UTC C.UTF-8 "$jobs"
-build second second/elsewhere/nv 0002 XYZ-14 C $((jobs > 1 ? jobs - 1 : 2))
+one=one/novantara two=second/elsewhere/nv
+build first $one 0022 UTC C.UTF-8 "$jobs"
+build second $two 0002 XYZ-14 C $((jobs > 1 ? jobs - 1 : 2))
 
-sums() { (cd "$work/$1" && sha256sum "${made[@]}"); }
-sums first >"$work/first.sha256" || fail "the first build made no ${made[*]}"
-sums second >"$work/second.sha256" || fail "the second build made no ${made[*]}"
+# The patterns are expanded in the clone.
+# shellcheck disable=SC2068
+sums() { (cd "$work/$1" && sha256sum ${made[@]}); }
+sums $one >"$work/first.sha256" || fail "the first build made no ${made[*]}"
+sums $two >"$work/second.sha256" || fail "the second build made no ${made[*]}"
 cat "$work/first.sha256"
 if ! cmp -s "$work/first.sha256" "$work/second.sha256"; then
     echo "second build:"
     cat "$work/second.sha256"
-    for f in "${made[@]}"; do
-        a=$work/one/novantara/$f b=$work/second/elsewhere/nv/$f
+    for f in $(awk '{ print $2 }' "$work/first.sha256"); do
+        a=$work/$one/$f b=$work/$two/$f
         cmp -s "$a" "$b" && continue
         if command -v diffoscope >/dev/null; then
             diffoscope --text "$work/$(basename "$f").diffoscope" "$a" "$b" >/dev/null 2>&1 || true
