@@ -21,6 +21,9 @@ packages=(
   # packaging
   dpkg-dev file desktop-file-utils lintian appstream
 )
+# Tests: the reproducible-packages check (pkg-reproducible-*) clones the commit twice with git;
+# diffoscope says what differs when two builds do.
+packages+=(git diffoscope-minimal)
 
 # The Windows build fetches Debian's source packages of the libraries it links.
 sources=/etc/apt/sources.list.d/debian-src.sources

@@ -3,12 +3,13 @@
 # its own, as a user would, varying what reproducible-builds checks vary (the path, the umask,
 # the time zone, the locale, the number of jobs, the time), and compares them byte for byte.
 # Then, when SHA256SUMS records the packages of this same source, compares them with it too.
-# Usage: rebuild_twice.sh deb|windows SOURCE_DIR WORK_DIR
+# Usage: rebuild_twice.sh deb|windows SOURCE_DIR WORK_DIR [SUMS_OUT]
 #   deb: the Debian package (release preset, cpack); windows: the installer and the zip.
+#   SUMS_OUT gets the "SHA-256  package" lines when both builds agree.
 # Prints "SHA-256  package" for each; on a difference, what differs (diffoscope, or cmp).
 # Only committed work is built: the clones are of HEAD. 77: no git checkout to clone (not in CI).
 set -euo pipefail
-kind=$1 src=$2 work=$3
+kind=$1 src=$2 work=$3 sums_out=${4:-}
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 case $kind in
@@ -84,8 +85,27 @@ if ! cmp -s "$work/first.sha256" "$work/second.sha256"; then
     fail "two builds of $commit gave different packages"
 fi
 echo "the two builds are the same, byte for byte"
+[[ -z "$sums_out" ]] || cp "$work/first.sha256" "$sums_out"
 
-# SHA256SUMS: "SHA-256  path" lines, and a comment naming the commit they were built from.
+# Both builds share the Windows library cache, so a path of it in a DLL would not show above,
+# yet would differ for anyone whose cache is elsewhere.
+if [[ $kind == windows ]]; then
+    cache=$(dirname "$(bash "$src/cmake/windows-deps.sh" --prefix)")
+    found=$(grep -rlF "$cache" "$work/$one/build-windows/package" || true)
+    [[ -z "$found" ]] || fail "the packages name the library cache ($cache) in: $found"
+fi
+
+# SHA256SUMS: "SHA-256  path" lines, and comments naming the commit they were built from and
+# the tools' versions ("#   package version"), which the packages depend on as much.
+# tools_differ FILE: the recorded tools whose version here is another.
+tools_differ() {
+    local package version here out=()
+    while read -r package version; do
+        here=$(dpkg-query -W -f='${Version}' "$package" 2>/dev/null || echo none)
+        [[ "$here" == "$version" ]] || out+=("$package $version, here $here")
+    done < <(sed -n 's/^#   \([^ ]*\) \([^ ]*\)$/\1 \2/p' "$1")
+    (IFS=';'; echo "${out[*]}")
+}
 recorded=$src/SHA256SUMS
 if [[ -f "$recorded" ]]; then
     at=$(sed -n 's/^# .*commit \([0-9a-f]\{40\}\).*/\1/p' "$recorded" | head -n 1)
@@ -95,6 +115,8 @@ if [[ -f "$recorded" ]]; then
         echo "SHA256SUMS records commit $at, which this clone lacks: not compared"
     elif ! git -C "$src" diff --quiet "$at" "$commit" -- . ':!SHA256SUMS'; then
         echo "SHA256SUMS records commit $at, whose source differs from this one: not compared"
+    elif ! tools_differ=$(tools_differ "$recorded") || [[ -n "$tools_differ" ]]; then
+        echo "SHA256SUMS records commit $at, built with other tools ($tools_differ): not compared"
     else
         while read -r sum path; do
             want=$(awk -v p="$path" '$1 !~ /^#/ && $2 == p { print $1 }' "$recorded")
