@@ -59,7 +59,7 @@ build() {
 # needing tzdata; LC_ALL=C is not UTF-8.
 one=one/novantara two=second/elsewhere/nv
 build first $one 0022 UTC C.UTF-8 "$jobs"
-build second $two 0002 XYZ-14 C $((jobs > 1 ? jobs - 1 : 2))
+build second $two 0002 XYZ-14 C $((jobs + 1))
 
 # The patterns are expanded in the clone.
 # shellcheck disable=SC2068
