@@ -14,7 +14,7 @@ jpeg=(libjpeg-turbo 1:2.1.5-2 d718ead0dfbcbc8523665c02a7f7152e31039ded641d022868
 sodium=(libsodium 1.0.18-1+deb12u1 2c23c57b5a9385dab5a1916014c9b5f2cdd7dadeb8a35b28c1bfb603ce7095c4)
 
 # The build steps below; raised whenever they change, so that a cache built otherwise is not used.
-recipe=2
+recipe=3
 
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${NOVANTARA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/novantara}
@@ -64,9 +64,11 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work/src" "$prefix"
 export NOVANTARA_WINDOWS_DEPS_BUILDING=1
 toolchain=$here/mingw-w64-x86_64.cmake
-# The source paths that __FILE__ writes into the DLLs are made relative to the build folder,
-# which lies under the cache: the DLLs are then the same whoever builds them, wherever.
+# The DLLs are the same whoever builds them, wherever, whenever: the source paths that __FILE__
+# writes into them are made relative to the build folder, which lies under the cache, and the
+# linker writes no time stamp in their headers or export tables.
 prefix_map=-ffile-prefix-map=$work=.
+no_time=-Wl,--no-insert-timestamp
 
 fetch() { # package version dsc-sha256 -> unpacks into $work/src/<package>
     local package=$1 version=$2 sum=$3
@@ -112,6 +114,7 @@ step "Qt (the long part)"
 (
     mkdir -p "$work/empty-pkgconfig" "$work/qt"
     export PKG_CONFIG_LIBDIR=$work/empty-pkgconfig CFLAGS=$prefix_map CXXFLAGS=$prefix_map
+    export LDFLAGS=$no_time
     cd "$work/qt"
     # No DirectWrite 3 (qwindows.dll fails to link with it), no tablets (Debian's tarball has
     # no wintab), and only what the program uses.

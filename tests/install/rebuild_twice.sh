@@ -93,6 +93,18 @@ if [[ $kind == windows ]]; then
     cache=$(dirname "$(bash "$src/cmake/windows-deps.sh" --prefix)")
     found=$(grep -rlF "$cache" "$work/$one/build-windows/package" || true)
     [[ -z "$found" ]] || fail "the packages name the library cache ($cache) in: $found"
+    # Nor would the time the cache was linked: an export table's time stamp is none, or the
+    # source's date as in the header, or that of a file of Debian's own (MinGW's runtime).
+    while IFS= read -r -d '' binary; do
+        # The header's time as objdump writes it (local time), the export table's in hex.
+        dump=$(TZ=UTC x86_64-w64-mingw32-objdump -p "$binary")
+        header=$(TZ=UTC date -d "$(awk -F'\t+' '/^Time\/Date\t/ { print $2; exit }' <<<"$dump")" +%s)
+        for stamp in $(awk '/^Time\/Date stamp/ { print $NF }' <<<"$dump"); do
+            (( 16#$stamp == 0 || 16#$stamp == header )) && continue
+            dpkg -S "*/$(basename "$binary")" >/dev/null 2>&1 ||
+                fail "$binary carries the time stamp $stamp, neither none nor the source's date"
+        done
+    done < <(find "$work/$one/build-windows/package" \( -name '*.dll' -o -name '*.exe' \) -print0)
 fi
 
 # SHA256SUMS: "SHA-256  path" lines, and comments naming the commit they were built from and
