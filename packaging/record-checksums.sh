@@ -17,7 +17,10 @@ trap 'rm -rf "$work"' EXIT
 for kind in deb windows; do
     bash "$root/tests/install/rebuild_twice.sh" "$kind" "$root" "$work/$kind" "$work/$kind.sha256"
 done
-tools=(g++ binutils cmake dpkg qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix
+# What writes the bytes: compilers, linkers, the libraries linked or read for the Depends line,
+# and the archivers.
+tools=(g++-12 binutils libc6-dev qt6-base-dev qt6-base-dev-tools libqt6gui6 libsodium-dev
+       libjpeg62-turbo-dev cmake dpkg dpkg-dev g++-mingw-w64-x86-64-posix
        binutils-mingw-w64-x86-64 mingw-w64-common nsis zlib1g python3)
 {
     echo "# Novantara $version, the packages built from commit $commit"
