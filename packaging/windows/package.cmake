@@ -59,13 +59,16 @@ file(WRITE ${WORK}/files.nsh "${install_lines}")
 file(WRITE ${WORK}/unfiles.nsh "${uninstall_lines}")
 file(WRITE ${WORK}/paths.nsh "${path_lines}")
 math(EXPR size_kb "(${bytes} + 1023) / 1024")
+# The pages' side picture is a file in the installer too, its date the checkout's: the source's.
+configure_file(${SIDE} ${WORK}/novantara-side.bmp COPYONLY)
+execute_process(COMMAND touch --date=@${epoch} ${WORK}/novantara-side.bmp COMMAND_ERROR_IS_FATAL ANY)
 
 execute_process(
   COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${VERSION} -DTITLE=${TITLE}
           -DPUBLISHER=${PUBLISHER}
           -DCOPYRIGHT=${COPYRIGHT} -DICON=${ICON} -DOUTFILE=${INSTALLER}
           -DFILES=${WORK}/files.nsh -DUNFILES=${WORK}/unfiles.nsh -DSIZE_KB=${size_kb}
-          -DPATHS=${WORK}/paths.nsh -DSIDE=${SIDE} ${NSI}
+          -DPATHS=${WORK}/paths.nsh -DSIDE=${WORK}/novantara-side.bmp ${NSI}
   COMMAND_ERROR_IS_FATAL ANY)
 
 file(REMOVE ${ZIP})
