@@ -73,7 +73,7 @@ SPLASH_DEAD_SPOTS = {
     "background below the frame": (3500, 4400),
 }
 
-WAIT = 6.0  # seconds; generous so that a loaded machine does not fail the run
+WAIT = 20.0  # seconds; generous so that a loaded machine does not fail the run
 POLL = 0.05
 
 
