@@ -1,6 +1,7 @@
 #include "forms/look.h"
 
 #include "forms/focusring.h"
+#include "forms/fontfiles.h"
 #include "forms/platformpalette.h"
 
 #include <QAbstractButton>
@@ -63,9 +64,8 @@ double luminance(const QColor &c)
 }
 
 // Debian's fonts-wine ships a face named "MS Sans Serif" with the metrics of the layouts' own,
-// outside fontconfig's folders. It holds bitmaps of the regular weight only, drawn at one
-// size: Qt cannot thicken them, nor draw them at any other pixel ratio than 1.
-constexpr const char *kBitmapFaceFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+// outside fontconfig's folders (bitmapFaceFile). It holds bitmaps of the regular weight only,
+// drawn at one size: Qt cannot thicken them, nor draw them at any other pixel ratio than 1.
 constexpr const char *kBitmapFace = "MS Sans Serif";
 
 // Whether applyLook loaded that face; bold text in it is then drawn by its stand-in.
@@ -77,10 +77,10 @@ bool &bitmapFaceLoaded()
 
 void loadBitmapFace(const QApplication &app)
 {
-    if (app.devicePixelRatio() != 1 || layoutScale() != 1 ||
-        !QFile::exists(QString::fromUtf8(kBitmapFaceFile)))
+    const QString file = bitmapFaceFile();
+    if (app.devicePixelRatio() != 1 || layoutScale() != 1 || file.isEmpty() || !QFile::exists(file))
         return;
-    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kBitmapFaceFile));
+    const int id = QFontDatabase::addApplicationFont(file);
     bitmapFaceLoaded() = id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(
                                         QString::fromUtf8(kBitmapFace));
 }

@@ -33,6 +33,9 @@ if [ "$what" = test ]; then
     autoconf automake libtool nsis wine64
     # packaging
     dpkg-dev file desktop-file-utils lintian appstream
+    # the reproducible-packages check (pkg-reproducible-*): git clones the commit twice;
+    # diffoscope says what differs when two builds do
+    git diffoscope-minimal
   )
 fi
 
