@@ -2,6 +2,7 @@
 
 #include "forms/announcer.h"
 #include "forms/celltable.h"
+#include "forms/framebox.h"
 #include "forms/picturebox.h"
 #include "forms/textbox.h"
 #include "forms/textboxaccessible.h"
@@ -55,11 +56,12 @@ public:
     }
 };
 
-// A picture box says its name and what it shows, as it is asked.
+// A picture box is a picture to a screen reader (not a frame, which readers take for a window),
+// and says its name and what it shows, as it is asked.
 class PictureBoxAccessible : public QAccessibleWidget
 {
 public:
-    explicit PictureBoxAccessible(PictureBox *box) : QAccessibleWidget(box, QAccessible::Border) {}
+    explicit PictureBoxAccessible(PictureBox *box) : QAccessibleWidget(box, QAccessible::Graphic) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -81,6 +83,9 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     }
     if (className == QLatin1String(PictureBox::staticMetaObject.className()))
         return new PictureBoxAccessible(static_cast<PictureBox *>(object));
+    // A group frame is a group of controls, not the window that readers take a frame for.
+    if (className == QLatin1String(FrameBox::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
     if (className == QLatin1String(CellTable::staticMetaObject.className()))
         return CellTable::tableInterface(static_cast<CellTable *>(object));
     if (className == QLatin1String(Notice::staticMetaObject.className()))

@@ -2,6 +2,8 @@
 #include "forms/accessibility.h"
 #include "forms/look.h"
 #include "forms/picturebox.h"
+#include "info/frmabout.h"
+#include "info/frmsplash.h"
 #include "screens/board/form2.h"
 #include "screens/draw/form1.h"
 #include "screens/sequence/form3.h"
@@ -29,6 +31,8 @@ using novantara::Form2;
 using novantara::Form3;
 using novantara::forms::PictureBox;
 using novantara::testing::ScriptedGeneratore;
+using Make = std::function<std::unique_ptr<QWidget>()>;
+Q_DECLARE_METATYPE(Make)
 
 namespace {
 
@@ -155,6 +159,8 @@ private slots:
     void init() { sent().clear(); }
 
     void controlsHaveItalianNames();
+    void onlyWindowsAreFrames_data();
+    void onlyWindowsAreFrames();
     void cellsSayWhatTheyHold_data();
     void cellsSayWhatTheyHold();
     void gridsAreTables_data();
@@ -175,6 +181,51 @@ private slots:
     void menuKeys_data();
     void menuKeys();
 };
+
+void TestAccess::onlyWindowsAreFrames_data()
+{
+    QTest::addColumn<Make>("make");
+    QTest::addColumn<QStringList>("pictures");
+    QTest::newRow("draw screen") << Make([] { return std::make_unique<Form1>(); })
+                                 << QStringList{"Decine, vuoto", "Unità, vuoto"};
+    QTest::newRow("board") << Make([] { return std::make_unique<Form2>(); }) << QStringList{};
+    QTest::newRow("sequence") << Make([] { return std::make_unique<Form3>(); }) << QStringList{};
+    QTest::newRow("about") << Make([] { return std::make_unique<novantara::FrmAbout>(); })
+                           << QStringList{"Logo di Novantara"};
+    QTest::newRow("splash") << Make([] { return std::make_unique<novantara::FrmSplash>(); })
+                            << QStringList{"Logo di Novantara"};
+}
+
+void TestAccess::onlyWindowsAreFrames()
+{
+    // Screen readers take a frame for a window: below each window nothing is one, and the
+    // digit pictures and the logo are pictures, by their names.
+    QFETCH(Make, make);
+    QFETCH(QStringList, pictures);
+    const std::unique_ptr<QWidget> window = make();
+    QAccessibleInterface *top = QAccessible::queryAccessibleInterface(window.get());
+    QVERIFY(top);
+    QStringList images;
+    QStringList frames;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *iface) {
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface *child = iface->child(i);
+            if (!child)
+                continue;
+            const QString name = child->text(QAccessible::Name);
+            if (child->role() == QAccessible::Graphic)
+                images << name;
+            if (child->role() == QAccessible::Border || child->role() == QAccessible::Window)
+                frames << name + QLatin1Char('/') +
+                              (child->object() ? child->object()->objectName() : QString());
+            walk(child);
+        }
+    };
+    walk(top);
+    QVERIFY2(frames.isEmpty(), qPrintable(frames.join(QLatin1String(", "))));
+    images.sort();
+    QCOMPARE(images, pictures);
+}
 
 void TestAccess::controlsHaveItalianNames()
 {
