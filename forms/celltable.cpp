@@ -216,6 +216,7 @@ CellTable::CellTable(const QString &name, std::span<QLineEdit *const> cells, Cel
     for (int n = 1; n <= kCount && n <= int(cells.size()); ++n) {
         QLineEdit *cell = cells[std::size_t(n - 1)];
         cells_[std::size_t(n)] = cell;
+        written_[std::size_t(n)] = cell->text();
         told_[std::size_t(n)] = cellName_(n, cell->text());
         connect(cell, &QLineEdit::textChanged, this, [this, n] { textChanged(n); });
         // Cells go before their table when the window is destroyed.
@@ -250,10 +251,27 @@ QLineEdit *CellTable::cell(int n) const
     return n >= 1 && n <= kCount ? cells_[std::size_t(n)] : nullptr;
 }
 
+void CellTable::write(int n, const QString &text)
+{
+    if (QLineEdit *c = cell(n)) {
+        written_[std::size_t(n)] = text;
+        c->setText(text);
+    }
+}
+
 QString CellTable::cellName(int n) const
 {
     const QLineEdit *c = cell(n);
-    return c ? cellName_(n, c->text()) : QString();
+    if (!c)
+        return QString();
+    // What the program wrote tells what the cell stands for; what was typed over it, what it
+    // shows.
+    const QString &written = written_[std::size_t(n)];
+    QString name = cellName_(n, written);
+    if (c->text() != written)
+        name += c->text().trimmed().isEmpty() ? QStringLiteral(", casella vuota")
+                                              : QStringLiteral(", mostra ") + c->text();
+    return name;
 }
 
 QString CellTable::cellPlace(int n)

@@ -56,8 +56,7 @@ QLineEdit *GridForm::cellEdit(int n) const
 
 void GridForm::setCell(int n, const QString &text)
 {
-    if (QLineEdit *edit = cellEdit(n))
-        edit->setText(text);
+    table_->write(n, text);
 }
 
 QString GridForm::cell(int n) const

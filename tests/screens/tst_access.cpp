@@ -252,37 +252,53 @@ void TestAccess::cellsSayWhatTheyHold_data()
     QTest::addColumn<bool>("board");
     QTest::addColumn<int>("cell");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed"); // by the operator over the text; null: nothing typed
     QTest::addColumn<QString>("name");
-    QTest::newRow("board, not out") << true << 42 << ""
-                                    << "42, non uscito";
-    QTest::newRow("board, out") << true << 42 << "42"
-                                << "42, uscito";
-    QTest::newRow("board, typed over") << true << 7 << "x"
-                                       << "7, non uscito";
-    QTest::newRow("board, another number typed") << true << 7 << "70"
-                                                 << "7, non uscito";
-    QTest::newRow("sequence, empty") << false << 5 << ""
-                                     << "estrazione 5, vuota";
-    QTest::newRow("sequence, blank") << false << 5 << " "
-                                     << "estrazione 5, vuota";
-    QTest::newRow("sequence, filled") << false << 5 << "17"
-                                      << "estrazione 5: 17";
-    QTest::newRow("sequence, last") << false << 90 << "3"
-                                    << "estrazione 90: 3";
+    QTest::newRow("board, not out") << true << 42 << "" << QString() << "42, non uscito";
+    QTest::newRow("board, out") << true << 42 << "42" << QString() << "42, uscito";
+    QTest::newRow("board, another text") << true << 7 << "x" << QString() << "7, non uscito";
+    QTest::newRow("board, another number") << true << 7 << "70" << QString() << "7, non uscito";
+    QTest::newRow("sequence, empty") << false << 5 << "" << QString() << "estrazione 5, vuota";
+    QTest::newRow("sequence, blank") << false << 5 << " " << QString() << "estrazione 5, vuota";
+    QTest::newRow("sequence, filled") << false << 5 << "17" << QString() << "estrazione 5: 17";
+    QTest::newRow("sequence, last") << false << 90 << "3" << QString() << "estrazione 90: 3";
+    // -- typed by the operator: what the cell shows, beside what it stands for
+    QTest::newRow("board, typed into") << true << 1 << ""
+                                       << "99"
+                                       << "1, non uscito, mostra 99";
+    QTest::newRow("board, typed over a number out") << true << 42 << "42"
+                                                    << "7"
+                                                    << "42, uscito, mostra 7";
+    QTest::newRow("board, emptied") << true << 42 << "42"
+                                    << ""
+                                    << "42, uscito, casella vuota";
+    QTest::newRow("sequence, typed over") << false << 5 << "17"
+                                          << "99"
+                                          << "estrazione 5: 17, mostra 99";
 }
 
 void TestAccess::cellsSayWhatTheyHold()
 {
-    // A board cell says its number and whether it is out; a sequence cell its draw and number.
+    // A board cell says its number and whether it is out; a sequence cell its draw and number;
+    // either, typed into, also what it shows.
     QFETCH(bool, board);
     QFETCH(int, cell);
     QFETCH(QString, text);
+    QFETCH(QString, typed);
     Windows s({});
     novantara::forms::GridForm &grid =
         board ? static_cast<novantara::forms::GridForm &>(s.board) : s.sequence;
     grid.setCell(cell, text);
-    QTEST(accessibleName(grid.cellEdit(cell)), "name");
-    QCOMPARE(grid.cell(cell), text);
+    QLineEdit *edit = grid.cellEdit(cell);
+    if (!typed.isNull()) {
+        edit->selectAll();
+        if (typed.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, typed);
+    }
+    QTEST(accessibleName(edit), "name");
+    QCOMPARE(grid.cell(cell), typed.isNull() ? text : typed);
 }
 
 void TestAccess::gridsAreTables_data()
