@@ -180,10 +180,10 @@ public:
     {
         if (table_ && t == QAccessible::Name)
             return table_->cellName(n_);
-        // Orca's "where am I" on a text box says its name and description, not the table
-        // cell around it, which tells the row and the column on each move.
+        // The table tells the row and the column as the focus moves: the box saying them too
+        // made a reader say them twice.
         if (t == QAccessible::Description)
-            return CellTable::cellPlace(n_);
+            return QString();
         return TextBoxAccessible::text(t);
     }
 
@@ -272,11 +272,6 @@ QString CellTable::cellName(int n) const
         name += c->text().trimmed().isEmpty() ? QStringLiteral(", casella vuota")
                                               : QStringLiteral(", mostra ") + c->text();
     return name;
-}
-
-QString CellTable::cellPlace(int n)
-{
-    return QStringLiteral("riga %1, colonna %2").arg(row(n) + 1).arg(column(n) + 1);
 }
 
 int CellTable::numberOf(const QObject *cell) const

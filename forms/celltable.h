@@ -36,8 +36,6 @@ public:
     // The table cell that holds cell n, for the accessibility layer.
     QAccessible::Id cellId(int n) const;
     QString cellName(int n) const;
-    // Where cell n stands, "riga 2, colonna 5": a reader asked where the focus is says it.
-    static QString cellPlace(int n);
     // The number of `cell`, or 0 when it is none of this table's.
     int numberOf(const QObject *cell) const;
     // The table `cell` belongs to, if any: a table stands beside its cells.

@@ -190,14 +190,15 @@ class ScreenReader(unittest.TestCase):
         self.wait_said("11, ", "row 2", "column 1", after=before)
         before = len(self.session.speech())
         self.key("Tab")
-        self.wait_said("riga 2, colonna 2", "12, ", "column 2", after=before)
+        self.wait_said("12, ", "column 2", after=before)
+        # The row, unchanged, is not said; nor is the place said twice, by the cell as well.
         self.assertFalse(self.said("row", before), self.session.speech()[before:])
+        self.assertFalse(self.said("colonna", before), self.session.speech()[before:])
 
         # "Where am I" on the cell (keypad Enter) says the cell and its row and column.
         before = len(self.session.speech())
         self.key("KP_Enter")
-        self.wait_said("riga 2, colonna 2", "12, non uscito" if 12 not in drawn else "12, uscito",
-                       after=before)
+        self.wait_said("12, non uscito" if 12 not in drawn else "12, uscito", after=before)
         self.assertFalse(self.said("column 2", before), "the focus moved, nothing was asked")
 
         # Orca's find (keypad Delete) reaches a drawn number by its digits: two of them name

@@ -313,7 +313,7 @@ void TestAccess::gridsAreTables()
 {
     // Each grid is one table of 9 rows and 10 columns in the window's tree: cell n at row
     // (n - 1) / 10 and column (n - 1) % 10 holds the text box of cell n, which is reached
-    // only through it and describes itself by its row and column.
+    // only through it, and leaves its row and column to the table.
     QFETCH(bool, board);
     Windows s({});
     novantara::forms::GridForm &grid =
@@ -360,9 +360,8 @@ void TestAccess::gridsAreTables()
         QCOMPARE(cell->indexOfChild(box), 0);
         QCOMPARE(box->role(), QAccessible::EditableText);
         QVERIFY(box->state().editable);
-        // Asked where it is, the box itself says it.
-        QCOMPARE(box->text(QAccessible::Description),
-                 QStringLiteral("riga %1, colonna %2").arg(row + 1).arg(column + 1));
+        // The row and the column are the table's to tell, once: the box does not say them.
+        QCOMPARE(box->text(QAccessible::Description), QString());
     }
     // A point on a cell finds it through the table.
     grid.show();
