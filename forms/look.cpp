@@ -200,6 +200,27 @@ void applyLook(QApplication &app)
     applyLook(app, PlatformPalette());
 }
 
+namespace {
+
+// A theme whose bevel shades all lie close to its window colour, as a dark high-contrast
+// theme's do, leaves buttons with no edge at all. Their outer edge then takes the button's
+// text colour, as a high-contrast Windows desktop outlines its buttons.
+QPalette withButtonEdges(QPalette palette)
+{
+    constexpr double kVisible = 3.0; // WCAG's least contrast for a control's edge
+    const QColor around = palette.color(QPalette::Window);
+    for (const QPalette::ColorRole role :
+         {QPalette::Light, QPalette::Midlight, QPalette::Dark, QPalette::Shadow})
+        if (contrast(palette.color(role), around) >= kVisible)
+            return palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole role : {QPalette::Light, QPalette::Shadow})
+            palette.setColor(group, role, palette.color(group, QPalette::ButtonText));
+    return palette;
+}
+
+} // namespace
+
 void applyLook(QApplication &app, const PaletteSource &source)
 {
     // The Windows style draws sunken 3-D borders and honours colour-faced buttons everywhere.
@@ -207,7 +228,7 @@ void applyLook(QApplication &app, const PaletteSource &source)
         app.setStyle(new LookStyle(style)); // the application owns it
     const std::optional<QPalette> theme = source.themePalette();
     app.setProperty(kThemed, theme.has_value());
-    app.setPalette(theme ? *theme : app.style()->standardPalette());
+    app.setPalette(theme ? withButtonEdges(*theme) : app.style()->standardPalette());
     // Qt tries a named face before its substitutes, so a stand-in that keeps the look can be
     // set without asking whether the face is installed. Asking loads the whole font database
     // before the first window; it measured at no gain either way (first text 35.1 ms against

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <algorithm>
 
 using namespace novantara::forms;
 
@@ -134,6 +135,8 @@ private slots:
     void textOnFixedColoursStaysReadable_data();
     void textOnFixedColoursStaysReadable();
     void withoutThemeTheStylesColoursAndTheLayoutsStay();
+    void buttonsKeepAVisibleEdge_data();
+    void buttonsKeepAVisibleEdge();
 };
 
 void TestLook::contrastRatios_data()
@@ -258,6 +261,49 @@ void TestLook::withoutThemeTheStylesColoursAndTheLayoutsStay()
     QCOMPARE(ink(red), QColor(0xFF0000));
     QCOMPARE(ink(shown(*window, "Blue")), QColor(0x0000FF));
     QCOMPARE(ink(shown(*window, "Title")), QColor(Qt::black));
+}
+
+void TestLook::buttonsKeepAVisibleEdge_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("dark high contrast") << highContrastDark();
+    QTest::newRow("dark grey") << darkGrey();
+}
+
+void TestLook::buttonsKeepAVisibleEdge()
+{
+    // Under a dark theme, whose bevel shades all but vanish, a button's outline stands out
+    // from the window around it by 3:1 or more on every side, so that it does not look like
+    // loose text. (A light theme's bevel is the style's own, dark below and right.)
+    QFETCH(QPalette, palette);
+    const auto window = windowUnder(GivenPalette(palette));
+    const QWidget *button = window->control<QWidget>("Command");
+    const QImage image =
+        window->surface()
+            ->grab(QRect(button->mapTo(window->surface(), QPoint(0, 0)), button->size()))
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    const QColor around = systemColour(SysColour::Face);
+    const auto standsOut = [&](int x0, int y0, int dx, int dy, int count) {
+        double most = 1;
+        for (int i = 0; i < count; ++i)
+            most = std::max(most, contrast(image.pixelColor(x0 + i * dx, y0 + i * dy), around));
+        return most;
+    };
+    const int w = image.width();
+    const int h = image.height();
+    const struct
+    {
+        const char *side;
+        double contrast;
+    } sides[] = {{"top", standsOut(2, 0, 1, 0, w - 4)},
+                 {"bottom", standsOut(2, h - 1, 1, 0, w - 4)},
+                 {"left", standsOut(0, 2, 0, 1, h - 4)},
+                 {"right", standsOut(w - 1, 2, 0, 1, h - 4)}};
+    for (const auto &side : sides)
+        QVERIFY2(side.contrast >= 3.0, qPrintable(QStringLiteral("%1 edge at %2:1")
+                                                      .arg(QLatin1String(side.side))
+                                                      .arg(side.contrast, 0, 'f', 2)));
 }
 
 QTEST_MAIN(TestLook)
