@@ -29,6 +29,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/novantara-wine.XXXXXX") || exit 1
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINELOADER="$wine"
 # No Mono or Gecko to offer, and no menu entries or folders written into the caller's home.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" HOME="$work/home"
+# Wine spells Windows names in the Unix locale's character set: a UTF-8 one holds every name,
+# whatever locale (or none) the caller has.
+export LC_ALL=C.UTF-8
 mkdir -p "$HOME"
 unset DISPLAY WAYLAND_DISPLAY
 

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <set>
 
 using novantara::Screen;
@@ -42,6 +43,34 @@ QStringList showingMain(WindowSet &set)
         names << "Form3";
     return names;
 }
+
+// Whether a condition held when the watched window was first painted.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget &window, std::function<bool()> condition)
+        : condition_(std::move(condition))
+    {
+        window.installEventFilter(this);
+    }
+    bool painted() const { return painted_; }
+    bool heldAtFirstPaint() const { return held_; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted_) {
+            painted_ = true;
+            held_ = condition_();
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> condition_;
+    bool painted_ = false;
+    bool held_ = false;
+};
 
 } // namespace
 
@@ -89,14 +118,18 @@ void TestWindowSet::startsOnTheSplashAlone()
 
     const QPointer<novantara::FrmSplash> splash = &set_->splash();
     QTest::keyClick(splash, Qt::Key_Space);
+    // Hidden at once, and destroyed only once the draw screen has been painted.
+    QVERIFY(splash && !splash->isVisible());
+    QVERIFY(set_->exists(Screen::Draw) && set_->form1().isVisible());
+    PaintWatch watch(set_->form1(), [&] { return !splash.isNull(); });
     betweenActions();
     QVERIFY(!set_->splashExists());
     QVERIFY(!set_->endRequested());
     QCOMPARE(showingMain(*set_), QStringList{"Form1"});
-    // Hidden at once, and destroyed once the draw screen has been painted.
-    QVERIFY(!splash || !splash->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(&set_->form1()));
     QTRY_VERIFY(splash.isNull());
+    QVERIFY2(watch.painted(), "the draw screen was never painted");
+    QVERIFY2(watch.heldAtFirstPaint(), "the splash was destroyed before the draw screen painted");
     QCOMPARE(set_->form1().control<QLineEdit>("Text2")->text(), QStringLiteral(" "));
 }
 

@@ -248,12 +248,32 @@ class ProgramCase(unittest.TestCase):
         return win, (x + bx, y + by)
 
     def main_window(self, caption, kind=None):
+        """The main window with this caption, once it shows alone and has been painted."""
         win = self.wait_only(caption)
         x, y, w, h = self.x.geometry(win)
         menu = h - px(MAIN_CLIENT[1])
         self.assertEqual(w, px(MAIN_CLIENT[0]), f"{caption!r} is {w}x{h}")
         self.assertTrue(10 <= menu <= 60, f"{caption!r} is {w}x{h}: no room for a menu bar")
-        return (kind or Window)(self, caption, win, (x, y), menu)
+        window = (kind or Window)(self, caption, win, (x, y), menu)
+        window.wait_painted()
+        return window
+
+    def wait_pixels(self, what, read, check, timeout=WAIT):
+        """Waits until check holds of what read() returns, and returns that; fails saying which
+        colours it last saw. Pixels read before the window has painted them are black."""
+        seen = []
+
+        def holds():
+            seen[:] = [read()]
+            return check(seen[0])
+        try:
+            wait_for(what, holds, timeout)
+        except AssertionError as timeout_error:
+            colours = sorted(set(seen[0])) if seen else []
+            shown = ", ".join(f"#{c & 0xFFFFFF:06X}" for c in colours[:8])
+            more = f" and {len(colours) - 8} more" if len(colours) > 8 else ""
+            self.fail(f"{timeout_error}; saw {shown or 'nothing'}{more}")
+        return seen[0]
 
     def open_draw_screen(self):
         """Dismisses the splash with the space bar; the draw screen, once it has the focus."""
@@ -298,6 +318,14 @@ class Window:
     def blank(self, box, inset):
         return len(set(self.pixels(box, inset))) == 1
 
+    def wait_painted(self):
+        """Waits until every button shows its caption on its face: the window has been painted
+        from its top to its bottom row of buttons."""
+        for label, box in BUTTONS[self.caption].items():
+            self.case.wait_pixels(f"{label!r} painted on {self.caption!r}",
+                                  lambda box=box: self.pixels(box, 6),
+                                  lambda seen: len(set(seen)) > 1)
+
     def filled_cells(self):
         height = CELL_HEIGHT[self.caption]
         return {n for n in range(1, 91) if not self.blank(cell_box(n, height), 5)}
@@ -333,7 +361,7 @@ class Session(ProgramCase):
             # The focus starts on "Estrai il numero", so the space bar draws.
             draw.draw_with(lambda: self.x.key("space"))
             self.wait_only(DRAW)
-        self.assertFalse(draw.blank(UNITS_PICTURE, 4), "no units picture after three draws")
+        wait_for("a units picture after three draws", lambda: not draw.blank(UNITS_PICTURE, 4))
 
         draw.click("Tabellone")
         board = self.main_window(BOARD)
@@ -532,7 +560,8 @@ class Placement(ProgramCase):
         # The footer band (#FFC080), where a full-size drawing would show the orange frame.
         footer = (1980, 7206)  # its left end, clear of the text
         spot = (px(footer[0], 0.5), menu + px(footer[1], 0.5), 2, 2)
-        self.assertEqual(set(self.x.pixels(win, spot)), {0xFFC080}, "no footer at half size")
+        self.wait_pixels("the footer band at half size", lambda: self.x.pixels(win, spot),
+                         lambda seen: set(seen) == {0xFFC080})
 
 
 class SmallScreen(Placement):
@@ -580,7 +609,7 @@ class Pictures(ProgramCase):
         draw = self.open_draw_screen()
         for _ in range(3):
             draw.draw_with(lambda: self.x.key("space"))
-        self.assertFalse(draw.blank(UNITS_PICTURE, 4), "no units picture after three draws")
+        wait_for("a units picture after three draws", lambda: not draw.blank(UNITS_PICTURE, 4))
         with open(self.log.name, "rb") as log:  # own offset: the program shares self.log's
             output = log.read().decode("utf-8", "replace")
         self.assertNotIn("non leggibile", output, "a digit picture was not found")
@@ -604,7 +633,7 @@ class OwnFolder(ProgramCase):
         draw = self.open_draw_screen()
         for _ in range(3):
             draw.draw_with(lambda: self.x.key("space"))
-        self.assertFalse(draw.blank(UNITS_PICTURE, 4), "no digit drawn after three draws")
+        wait_for("a digit drawn after three draws", lambda: not draw.blank(UNITS_PICTURE, 4))
 
         def lines():
             with open(self.log.name, "rb") as log:  # own offset: the program shares self.log's
@@ -661,20 +690,25 @@ class DesktopTheme(ProgramCase):
             f.write(HIGH_CONTRAST_KDEGLOBALS)
         draw = self.draw_screen(**dict(NO_THEME, QT_QPA_PLATFORMTHEME="kde",
                                        KDE_SESSION_VERSION="5"))
+        # Painted (main_window waited for it): black here is the theme's, not an unpainted window.
         self.assertEqual(set(draw.pixels(WINDOW_SPOT)), {BLACK}, "the window is not the theme's")
-        title = set(draw.pixels(TITLE_BAND))
-        self.assertIn(BLACK, title, "the title is not black on its yellow band")
-        self.assertNotIn(YELLOW, title, "the theme's yellow text on the yellow band")
-        # The caption is small, and its smoothed strokes come close to yellow without reaching it.
-        yellowish = [p for p in draw.pixels(DRAW_BUTTON, 6)
-                     if p >> 16 >= 0xC0 and (p >> 8) & 0xFF >= 0xC0 and p & 0xFF <= 0x40]
-        self.assertTrue(yellowish, "the button's caption is not in the theme's text colour")
+        self.wait_pixels("the title black on its yellow band, not in the theme's yellow",
+                         lambda: draw.pixels(TITLE_BAND),
+                         lambda seen: BLACK in seen and YELLOW not in seen)
+
+        def yellowish(seen):
+            # The caption is small: its smoothed strokes come close to yellow without reaching it.
+            return [p for p in seen
+                    if p >> 16 >= 0xC0 and (p >> 8) & 0xFF >= 0xC0 and p & 0xFF <= 0x40]
+        self.wait_pixels("the button's caption in the theme's text colour",
+                         lambda: draw.pixels(DRAW_BUTTON, 6), yellowish)
 
     def test_no_theme(self):
         draw = self.draw_screen(**NO_THEME)
-        self.assertEqual(set(draw.pixels(WINDOW_SPOT)), {STANDARD_FACE},
-                         "the window is not the style's own face colour")
-        self.assertIn(BLACK, set(draw.pixels(TITLE_BAND)))
+        self.wait_pixels("the window in the style's own face colour",
+                         lambda: draw.pixels(WINDOW_SPOT), lambda seen: set(seen) == {STANDARD_FACE})
+        self.wait_pixels("the title in black", lambda: draw.pixels(TITLE_BAND),
+                         lambda seen: BLACK in seen)
 
 
 def main():

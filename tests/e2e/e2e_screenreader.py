@@ -64,15 +64,20 @@ class ScreenReader(unittest.TestCase):
         """Presses key and waits for Orca to say answer after it."""
         before = len(self.session.speech())
         self.key(key)
-        self.wait_said(answer, before)
+        self.wait_said(answer, after=before)
 
     def said(self, fragment, after=0):
         """Whether Orca has said something holding fragment since utterance number after."""
         return any(fragment in line for line in self.session.speech()[after:])
 
-    def wait_said(self, fragment, after=0):
-        wait_for(f"Orca to say {fragment!r}; it said {self.session.speech()[after:]}",
-                 lambda: self.said(fragment, after))
+    def wait_said(self, *fragments, after=0):
+        """Waits until Orca has said every fragment since utterance number after; on a timeout
+        the message holds what it did say."""
+        try:
+            wait_for(f"Orca to say {' and '.join(map(repr, fragments))}",
+                     lambda: all(self.said(f, after) for f in fragments))
+        except AssertionError as timeout:
+            raise AssertionError(f"{timeout}; it said {self.session.speech()[after:]}") from None
 
     # --- the AT-SPI tree ---------------------------------------------------
 
@@ -101,8 +106,7 @@ class ScreenReader(unittest.TestCase):
             self.session.pid_of(w) == self.proc.pid and self.session.viewable(w)
             for w in self.session.clients()))
         # The splash is named, and says what to do.
-        self.wait_said("Premere un tasto per iniziare")
-        self.assertTrue(self.said("Novantara"), self.session.speech())
+        self.wait_said("Premere un tasto per iniziare", "Novantara")
         self.press("space", "Estrai il numero push button")
 
         last = wait_for("the read-out Ultimo Estratto",
@@ -129,24 +133,27 @@ class ScreenReader(unittest.TestCase):
             number = wait_for(f"draw {k} in the read-out", lambda: (
                 self.text_of(count).strip() == str(k) and self.text_of(last).strip()))
             drawn.append(int(number))
-            self.wait_said(f"Estratto il {number}, totale {k}", before)
+            self.wait_said(f"Estratto il {number}, totale {k}", after=before)
             tens, units = divmod(int(number), 10)
-            self.assertIsNotNone(self.find(app, f"Unità, {units}"))
-            self.assertIsNotNone(self.find(app, f"Decine, {tens}" if tens else "Decine, vuoto"))
+            for picture in (f"Unità, {units}", f"Decine, {tens}" if tens else "Decine, vuoto"):
+                wait_for(f"the picture named {picture!r}",
+                         lambda picture=picture: self.find(app, picture))
         self.assertEqual(self.text_of(previous).strip(), str(drawn[1]))
         self.assertFalse(self.said("Tabellone"), "the hidden board was spoken")
         # The notices reach braille too, and carry no role word.
-        self.assertIn(f"Estratto il {drawn[-1]}, totale 3", self.session.braille())
+        wait_for(f"the last notice in braille; it showed {self.session.braille()[-3:]}",
+                 lambda: f"Estratto il {drawn[-1]}, totale 3" in self.session.braille())
         self.assertFalse(self.said("notification"), self.session.speech())
 
         # Tab to the last-number read-out: its whole value is spoken, every digit.
         self.press("Tab", "Tabellone push button")
         before = len(self.session.speech())
         self.key("Tab")
-        self.wait_said("Ultimo Estratto", before)
-        self.assertIn(str(drawn[-1]), [line.split(" ")[0].rstrip(".")
-                                       for line in self.session.speech()[before:]],
-                      self.session.speech()[before:])
+        self.wait_said("Ultimo Estratto", after=before)
+        wait_for(f"Orca to say the whole last number {drawn[-1]}; "
+                 f"it said {self.session.speech()[before:]}",
+                 lambda: str(drawn[-1]) in [line.split(" ")[0].rstrip(".")
+                                            for line in self.session.speech()[before:]])
         self.press("shift+Tab", "Tabellone push button")
 
         # Enter on "Tabellone" switches to the board: a table of 9 rows and 10 columns whose
@@ -166,29 +173,22 @@ class ScreenReader(unittest.TestCase):
         # the column, then the cell.
         before = len(self.session.speech())
         self.key("Tab")
-        self.wait_said("1, ", before)
-        self.assertTrue(self.said("row 1", before) and self.said("column 1", before),
-                        self.session.speech()[before:])
+        self.wait_said("1, ", "row 1", "column 1", after=before)
         for n in range(2, 11):
             self.press("Tab", f"{n}, ")
         before = len(self.session.speech())
         self.key("Tab")
-        self.wait_said("11, ", before)
-        self.assertTrue(self.said("row 2", before) and self.said("column 1", before),
-                        self.session.speech()[before:])
+        self.wait_said("11, ", "row 2", "column 1", after=before)
         before = len(self.session.speech())
         self.key("Tab")
-        self.wait_said("riga 2, colonna 2", before)
-        self.assertTrue(self.said("12, ", before) and self.said("column 2", before),
-                        self.session.speech()[before:])
+        self.wait_said("riga 2, colonna 2", "12, ", "column 2", after=before)
         self.assertFalse(self.said("row", before), self.session.speech()[before:])
 
         # "Where am I" on the cell (keypad Enter) says the cell and its row and column.
         before = len(self.session.speech())
         self.key("KP_Enter")
-        self.wait_said("riga 2, colonna 2", before)
-        self.assertTrue(self.said("12, non uscito" if 12 not in drawn else "12, uscito", before),
-                        self.session.speech()[before:])
+        self.wait_said("riga 2, colonna 2", "12, non uscito" if 12 not in drawn else "12, uscito",
+                       after=before)
         self.assertFalse(self.said("column 2", before), "the focus moved, nothing was asked")
 
         # Orca's find (keypad Delete) reaches a drawn number by its digits: two of them name
@@ -213,7 +213,7 @@ class ScreenReader(unittest.TestCase):
         before = len(self.session.speech())
         for _ in range(12):
             self.key("shift+Tab")
-        self.wait_said("Estrai push button", before)
+        self.wait_said("Estrai push button", after=before)
 
         # Back on the draw screen, the focus where it was left, and the last notice not
         # spoken again; then its sequence button past Text1, Picture1, Picture2 and Text2.
@@ -236,7 +236,7 @@ class ScreenReader(unittest.TestCase):
         before = len(self.session.speech())
         self.key("F10")
         self.key("Return")
-        self.wait_said("About Novantara, Version 1.1.0", before)
+        self.wait_said("About Novantara, Version 1.1.0", after=before)
         self.press("Escape", "Tabellone push button")
 
         # Back on the draw screen, the rest of the game: the 90th draw says the game is
@@ -251,14 +251,14 @@ class ScreenReader(unittest.TestCase):
         for total in range(int(self.text_of(count).strip()) + 1, 90):
             before = len(self.session.speech())
             self.key("space")
-            self.wait_said(f"totale {total}", before)
+            self.wait_said(f"totale {total}", after=before)
         before = len(self.session.speech())
         self.key("space")
-        self.wait_said(": tutti i numeri sono usciti", before)
+        self.wait_said(": tutti i numeri sono usciti", after=before)
         last_number = self.text_of(last)
         before = len(self.session.speech())
         self.key("space")
-        self.wait_said("Tutti i 90 numeri sono usciti", before)
+        self.wait_said("Tutti i 90 numeri sono usciti", after=before)
         self.assertEqual(self.text_of(count).strip(), "90")
         self.assertEqual(self.text_of(last), last_number)
 

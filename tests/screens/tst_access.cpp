@@ -11,6 +11,8 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QImage>
 #include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
@@ -399,7 +401,12 @@ void TestAccess::endOfGameIsTold()
             out << form.control<QLineEdit>(name)->text();
         for (const char *name : {"Picture1", "Picture2"})
             out << accessibleName(form.control<QWidget>(name));
-        out << QString::number(form.control<PictureBox>("Picture2")->picture().cacheKey());
+        // What the operator sees of the units picture, pixel for pixel.
+        const QImage units = form.control<QWidget>("Picture2")->grab().toImage();
+        out << QString::fromLatin1(
+            QCryptographicHash::hash(QByteArrayView(units.constBits(), units.sizeInBytes()),
+                                     QCryptographicHash::Sha256)
+                .toHex());
         for (int n = 1; n <= 90; ++n)
             out << board.cell(n);
         return out;

@@ -52,6 +52,13 @@ class A11ySession(xsession.XSession):
                         QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                         GSETTINGS_BACKEND="memory")
         self.env.pop("AT_SPI_BUS_ADDRESS", None)
+        # Orca's speech server, started on demand, hangs Orca where there is no sound device
+        # (a build machine, a container, a login over SSH): Orca's debug output, not its
+        # voice, is what is read here.
+        speechd = os.path.join(self.env["XDG_CONFIG_HOME"], "speech-dispatcher")
+        os.makedirs(speechd)
+        with open(os.path.join(speechd, "speechd.conf"), "w") as f:
+            f.write("DisableAutoSpawn\n")
         self.bus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address", address],
             env=self.env, stdout=subprocess.DEVNULL, stderr=self.log("dbus.log"),

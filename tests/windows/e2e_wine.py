@@ -71,9 +71,10 @@ class Wine:
         self.prefix = os.path.join(session.tmp, "prefix")
         home = os.path.join(session.tmp, "home")
         os.mkdir(home)
-        # No Mono or Gecko to offer, and no menu entries written to the host's desktop.
+        # No Mono or Gecko to offer, and no menu entries written to the host's desktop. Wine
+        # spells Windows names in the Unix locale's character set: a UTF-8 one holds every name.
         self.env = dict(session.env, WINEPREFIX=self.prefix, WINEARCH="win64", WINEDEBUG="-all",
-                        WINELOADER=self.wine, HOME=home,
+                        WINELOADER=self.wine, HOME=home, LC_ALL="C.UTF-8",
                         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
         try:
             self.run("wineboot", "-i")
