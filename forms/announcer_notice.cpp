@@ -7,6 +7,17 @@ namespace novantara::forms {
 
 namespace {
 
+// The notice a screen reader presents. Its sentence is the one line of text it holds, which is
+// what braille and the reader's history show.
+class Notice : public QWidget
+{
+    Q_OBJECT
+public:
+    Notice(Announcer *announcer, QAccessible::Id textId) : QWidget(announcer), textId(textId) {}
+
+    const QAccessible::Id textId;
+};
+
 // A notice holds one line of text: its sentence, read when the notice appears. Changing it
 // is no event of its own.
 class NoticeAccessible : public QAccessibleWidget
@@ -15,11 +26,12 @@ public:
     explicit NoticeAccessible(Notice *notice) : QAccessibleWidget(notice, QAccessible::Notification)
     {}
 
-    Announcer *announcer() const { return static_cast<Announcer *>(widget()->parentWidget()); }
     int childCount() const override { return 1; }
     QAccessibleInterface *child(int index) const override
     {
-        return index == 0 ? QAccessible::accessibleInterface(announcer()->textId()) : nullptr;
+        return index == 0
+                   ? QAccessible::accessibleInterface(static_cast<Notice *>(widget())->textId)
+                   : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
@@ -32,7 +44,9 @@ class NoticeTextAccessible : public QAccessibleInterface
 public:
     explicit NoticeTextAccessible(Announcer *announcer) : announcer_(announcer) {}
 
-    bool isValid() const override { return !announcer_.isNull(); }
+    void setNotice(Notice *notice) { notice_ = notice; }
+
+    bool isValid() const override { return !announcer_.isNull() && !notice_.isNull(); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override
     {
@@ -40,7 +54,7 @@ public:
     }
     QAccessibleInterface *parent() const override
     {
-        return announcer_ ? QAccessible::queryAccessibleInterface(announcer_->notice()) : nullptr;
+        return notice_ ? QAccessible::queryAccessibleInterface(notice_) : nullptr;
     }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -57,6 +71,7 @@ public:
 
 private:
     QPointer<Announcer> announcer_;
+    QPointer<Notice> notice_;
 };
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
@@ -70,16 +85,22 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 
 } // namespace
 
-Notice::Notice(QWidget *parent) : QWidget(parent)
+// An invisible status bar holding the notice.
+struct Announcer::Channel
+{
+    QAccessible::Id textId;
+    Notice *notice;
+};
+
+Announcer::Announcer(QWidget *parent) : QWidget(parent)
 {
     // Before a reader can ask for the notice or the status bar around it.
     QAccessible::installFactory(&factory);
-}
-
-Announcer::Announcer(QWidget *parent)
-    : QWidget(parent), notice_(new Notice(this)),
-      textId_(QAccessible::registerAccessibleInterface(new NoticeTextAccessible(this)))
-{
+    auto *text = new NoticeTextAccessible(this);
+    const QAccessible::Id textId = QAccessible::registerAccessibleInterface(text);
+    auto *notice = new Notice(this, textId);
+    text->setNotice(notice);
+    channel_ = std::make_unique<Channel>(Channel{textId, notice});
     // Never shown: readers learn of each notice from the event alone, and nothing that is
     // shown with the window can make them speak an old one again.
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -89,7 +110,7 @@ Announcer::Announcer(QWidget *parent)
 
 Announcer::~Announcer()
 {
-    QAccessible::deleteAccessibleInterface(textId_);
+    QAccessible::deleteAccessibleInterface(channel_->textId);
 }
 
 void Announcer::announce(const QString &sentence)
@@ -98,8 +119,19 @@ void Announcer::announce(const QString &sentence)
         return;
     sentence_ = sentence;
     // Readers speak a notification when it is said to appear, with the text it holds then.
-    QAccessibleEvent shown(notice_, QAccessible::ObjectShow);
+    QAccessibleEvent shown(channel_->notice, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }
 
+std::optional<QString> announcedSentence(QAccessibleEvent *event)
+{
+    QAccessibleInterface *iface = event->accessibleInterface();
+    if (event->type() != QAccessible::ObjectShow || !iface ||
+        iface->role() != QAccessible::Notification || iface->childCount() == 0)
+        return std::nullopt;
+    return iface->child(0)->text(QAccessible::Name);
+}
+
 } // namespace novantara::forms
+
+#include "announcer_notice.moc"
