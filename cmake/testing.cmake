@@ -15,8 +15,8 @@ set(NOVANTARA_XSESSION_ENV
 function(novantara_add_test)
   cmake_parse_arguments(PARSE_ARGV 0 arg "XSESSION" "NAME;WORKING_DIRECTORY"
                         "SOURCES;LIBS;DEFINES;COMMAND;ARGS;ENV;PROPERTIES")
-  if(NOT arg_NAME MATCHES "^(unit|gui|e2e)-")
-    message(FATAL_ERROR "test ${arg_NAME}: a name begins with its kind, unit-, gui- or e2e-")
+  if(NOT arg_NAME MATCHES "^(unit|gui|e2e|pkg)-")
+    message(FATAL_ERROR "test ${arg_NAME}: a name begins with its kind, unit-, gui-, e2e- or pkg-")
   endif()
   set(command ${arg_COMMAND})
   if(arg_SOURCES)

@@ -13,6 +13,8 @@
 #   --out DIR          host folder bound at /out, for what the command leaves behind
 #   --env NAME=VALUE   one more variable in the command's environment (repeatable)
 #   --no-lang          no LANG at all (by default LANG=C.UTF-8)
+#   --print-sources    prints the release's archive entries instead, one "URI suite components
+#                      keyring" a line (components comma-separated), the main suite first
 #
 # The root is made by debootstrap from this machine's own apt sources (the URIs and keyring of
 # its Debian `deb` entries, the release put in place of its own) and kept in
@@ -30,6 +32,7 @@ bind_tree=false
 out=
 lang=(LANG=C.UTF-8)
 extra_env=()
+print_sources=false
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --release) release=$2; shift 2 ;;
@@ -40,14 +43,15 @@ while [[ $# -gt 0 ]]; do
     --out) mkdir -p "$2"; out=$(readlink -f "$2"); shift 2 ;;
     --env) extra_env+=("$2"); shift 2 ;;
     --no-lang) lang=(); shift ;;
+    --print-sources) print_sources=true; shift ;;
     --) shift; break ;;
     -*) echo "fresh-root: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
 done
-[[ $# -gt 0 ]] || { echo "usage: fresh-root.sh [options] [--] command [argument ...]" >&2; exit 2; }
-[[ $(id -u) -eq 0 ]] || { echo "fresh-root: must run as root (debootstrap, chroot, mounts)" >&2; exit 1; }
-for tool in debootstrap unshare chroot; do
+[[ $# -gt 0 || $print_sources == true ]] || { echo "usage: fresh-root.sh [options] [--] command [argument ...]" >&2; exit 2; }
+$print_sources || [[ $(id -u) -eq 0 ]] || { echo "fresh-root: must run as root (debootstrap, chroot, mounts)" >&2; exit 1; }
+$print_sources || for tool in debootstrap unshare chroot; do
   command -v "$tool" >/dev/null || { echo "fresh-root: $tool missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
@@ -96,6 +100,11 @@ keyring=$(awk -v r="$release" '$2 == r { print $4; exit }' <<<"$entries")
 [[ -n $mirror ]] || { echo "fresh-root: no Debian deb entry for $host_release in this machine's apt sources" >&2; exit 1; }
 [[ $keyring != - ]] || keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 [[ -f $keyring ]] || { echo "fresh-root: keyring $keyring missing" >&2; exit 1; }
+if $print_sources; then
+  awk -v r="$release" -v k="$keyring" '{ if ($4 == "-") $4 = k } $2 == r { print; next } { rest = rest $0 "\n" }
+    END { printf "%s", rest }' <<<"$entries"
+  exit 0
+fi
 
 sources=$(awk -v k="$keyring" '{ c = $3; gsub(/,/, " ", c)
   printf "Types: deb\nURIs: %s\nSuites: %s\nComponents: %s\nSigned-By: %s\n\n", $1, $2, c, ($4 == "-" ? k : $4) }' <<<"$entries")

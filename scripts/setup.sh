@@ -29,8 +29,8 @@ if [ "$what" != run ]; then
     xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3 python3-xlib
     # the screen-reader run: accessibility bus, Orca and its tree from Python
     dbus dbus-daemon at-spi2-core orca python3-pyatspi
-    # packaging
-    dpkg-dev file desktop-file-utils lintian appstream
+    # packaging, and the package installed and purged in a fresh root of this release
+    dpkg-dev file desktop-file-utils lintian appstream piuparts
   )
 fi
 if [ "$what" = test ]; then

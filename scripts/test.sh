@@ -58,7 +58,7 @@ if [[ -n $other ]]; then
         --tree "$root" --out "build-$other" --env "CI=${CI:-}" --env "NOVANTARA_JOBS=$jobs" -- bash -c \
         'bash scripts/test.sh linux; s=$?
          cp /.fresh-root.log /out/root.log
-         find build build-sanitize \( -path "*/Testing/Temporary/*" -o -path "*/tests/*" \) \
+         find build build-asan \( -path "*/Testing/Temporary/*" -o -path "*/tests/*" \) \
            \( -name "*.log" -o -name "*.out" -o -name "*.png" \) -print0 2>/dev/null |
            xargs -0r cp --parents -t /out
          exit $s'
