@@ -130,7 +130,7 @@ make_root() {
   if [[ -n $packages ]]; then
     cp /etc/resolv.conf "$new/etc/resolv.conf"
     # shellcheck disable=SC2086
-    unshare --mount --propagation private chroot "$new" /usr/bin/env -i \
+    unshare --mount --propagation private --pid --fork chroot "$new" /usr/bin/env -i \
       PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
       sh -c 'mount -t proc proc /proc && apt-get -q update && apt-get -q install -y --no-install-recommends "$@" && apt-get clean; s=$?; umount /proc; exit $s' \
       sh $packages >>"$new.log" 2>&1 || { tail -20 "$new.log" >&2; exit 1; }
@@ -158,8 +158,10 @@ mkdir -p "$run/upper" "$run/work" "$run/root"
 environment=(HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
   TERM="${TERM:-dumb}" "${lang[@]}" "${extra_env[@]}")
 
-# In a mount namespace of its own, so every mount goes with the command however it ends.
-unshare --mount --propagation private /bin/bash -s -- "$root" "$run" "$tree" "$bind_tree" "$out" \
+# In mount and process namespaces of its own: every mount goes with the command however it
+# ends, the command sees no process of the machine's (a pkill there kills nothing outside), and
+# whatever it leaves running (a bus, an X server) ends with it.
+unshare --mount --propagation private --pid --fork /bin/bash -s -- "$root" "$run" "$tree" "$bind_tree" "$out" \
   "${#environment[@]}" "${environment[@]}" "$@" <<'EOF'
 set -euo pipefail
 lower=$1 run=$2 tree=$3 bind_tree=$4 out=$5 n=$6

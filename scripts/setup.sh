@@ -29,8 +29,9 @@ if [ "$what" != run ]; then
     xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3 python3-xlib
     # the screen-reader run: accessibility bus, Orca and its tree from Python
     dbus dbus-daemon at-spi2-core orca python3-pyatspi
-    # packaging, and the package installed and purged in a fresh root of this release
-    dpkg-dev file desktop-file-utils lintian appstream piuparts
+    # packaging, and the package installed and purged in a fresh root of this release; the
+    # fresh roots of the other release's stage (scripts/fresh-root.sh) need debootstrap too
+    dpkg-dev file desktop-file-utils lintian appstream piuparts debootstrap
   )
 fi
 if [ "$what" = test ]; then
@@ -39,8 +40,6 @@ if [ "$what" = test ]; then
     # libraries' own builds need (cmake/windows-deps.sh), the installer, and Wine to test it
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools ninja-build nasm
     autoconf automake libtool nsis wine64
-    # the Linux stages again on the other Debian release, in a fresh root (scripts/fresh-root.sh)
-    debootstrap
   )
 fi
 if [ "${2:-}" = --list ]; then

@@ -33,8 +33,9 @@ apt-config dump Acquire::Check-Valid-Until | grep -q '"false"' && set -- "$@" --
 mkdir "$tmp/piuparts"
 piuparts "$@" --log-level=info --tmpdir "$tmp/piuparts" "$deb" >"$tmp/piuparts.log" 2>&1
 status=$?
-grep -E ' (INFO|ERROR|FAIL)' "$tmp/piuparts.log" | grep -v 'DEBUG' | tail -n 40
+grep -E ' INFO: (Installation|PASS|Can.t test upgrade)' "$tmp/piuparts.log"
 if [ "$status" -ne 0 ] || ! grep -q 'PASS: All tests' "$tmp/piuparts.log"; then
+    grep -v -e ' DEBUG: ' -e ' DUMP: ' "$tmp/piuparts.log" | tail -n 60 >&2
     echo "FAIL: piuparts (status $status)" >&2
     exit 1
 fi
