@@ -22,6 +22,8 @@
 #include <cmath>
 #include <numeric>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace novantara::forms {
@@ -253,6 +255,8 @@ void build(QWidget *surface, std::span<const Control> table, Stacking stacking)
             w->setGeometry(toPixels(c.at, c.size));
         if (c.autoSize && c.kind == Kind::Label)
             fitToText(static_cast<QLabel *>(w));
+        else if (c.wrap && c.kind == Kind::Label)
+            fitToBox(static_cast<QLabel *>(w));
         if (isGraphical(c.kind))
             w->setFocusPolicy(Qt::NoFocus);
         if (c.accessibleName) {
@@ -328,6 +332,38 @@ void fitToText(QLabel *label)
     if (label->alignment() & Qt::AlignRight)
         after.moveRight(before.right());
     label->setGeometry(after);
+}
+
+// The lines a wrapped text takes in its box's width, and the lines its box holds whole.
+namespace {
+std::pair<int, int> wrappedLines(const QLabel &label, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    const QRect box = label.contentsRect();
+    const int spacing = std::max(1, metrics.lineSpacing());
+    const QRect needed =
+        metrics.boundingRect(box, int(label.alignment()) | Qt::TextWordWrap, label.text());
+    const int held =
+        box.height() > metrics.height() ? (box.height() - metrics.height()) / spacing + 1 : 1;
+    return {(needed.height() + spacing / 2) / spacing, held};
+}
+} // namespace
+
+void fitToBox(QLabel *label)
+{
+    // A stand-in face, or a size rounded up at a small scale, can push a word onto a line the
+    // box does not hold: the text is then drawn a little smaller, as a too-wide caption is.
+    QFont font = label->font();
+    const double asked = font.pointSizeF();
+    constexpr double kStep = 0.25;
+    constexpr double kSmallest = 0.6; // of the asked size
+    auto [needed, held] = wrappedLines(*label, font);
+    while (needed > held && font.pointSizeF() - kStep >= asked * kSmallest) {
+        font.setPointSizeF(font.pointSizeF() - kStep);
+        std::tie(needed, held) = wrappedLines(*label, font);
+    }
+    if (font.pointSizeF() != asked)
+        label->setFont(font);
 }
 
 namespace {

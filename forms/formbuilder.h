@@ -50,6 +50,8 @@ void setFocusOrder(std::initializer_list<QWidget *> order);
 
 // A label sized to its one-line text keeps the edge that its alignment names.
 void fitToText(QLabel *label);
+// A wrapped label whose text needs more lines than its box holds gets a smaller font.
+void fitToBox(QLabel *label);
 
 // Centres a top-level window with its frame on the screen it will appear on; one larger than
 // the screen's available area starts at its top-left corner. A frame that the window manager

@@ -20,11 +20,13 @@ constexpr forms::Twips kClientSize{7932, 4944};
 constexpr forms::Font kNotice{"Arial", 8.4};
 
 // Rows lie front to back.
-// One row per control, as the layout reads.
+// One row per control, as the layout reads. lblCopyright lies in front of lblCompany, 45 twips
+// into it: in the face colour it would look the same opaque, but would cut off the tops of the
+// second line's letters.
 // clang-format off
 constexpr forms::Control kControls[] = {
     {.name = "imgLogo", .kind = Kind::Image, .at = {360, 795}, .size = {1815, 2385}, .container = "Frame1"},
-    {.name = "lblCopyright", .kind = Kind::Label, .at = {4560, 3060}, .size = {2415, 255}, .text = "Programma libero per la tombola", .font = kNotice, .wrap = true, .container = "Frame1"},
+    {.name = "lblCopyright", .kind = Kind::Label, .at = {4560, 3060}, .size = {2415, 255}, .text = "Programma libero per la tombola", .font = kNotice, .transparent = true, .wrap = true, .container = "Frame1"},
     {.name = "lblCompany", .kind = Kind::Label, .at = {4560, 3270}, .size = {2415, 255}, .text = "in famiglia e in parrocchia", .font = kNotice, .wrap = true, .container = "Frame1"},
     {.name = "lblWarning", .kind = Kind::Label, .at = {150, 3660}, .size = {6855, 195}, .text = "Un numero alla volta, a caso tra quelli non ancora usciti: buon divertimento.", .font = kNotice, .wrap = true, .container = "Frame1"},
     {.name = "lblVersion", .kind = Kind::Label, .at = {5592, 2700}, .size = {1272, 288}, .text = "Version 1.1", .font = {"Arial", 12, true}, .align = Align::Right, .autoSize = true, .container = "Frame1"},

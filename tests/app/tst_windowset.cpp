@@ -48,8 +48,7 @@ QStringList showingMain(WindowSet &set)
 class PaintWatch : public QObject
 {
 public:
-    PaintWatch(QWidget &window, std::function<bool()> condition)
-        : condition_(std::move(condition))
+    PaintWatch(QWidget &window, std::function<bool()> condition) : condition_(std::move(condition))
     {
         window.installEventFilter(this);
     }

@@ -1,0 +1,142 @@
+#include "app/startup.h"
+#include "app/windowset.h"
+#include "info/frmabout.h"
+#include "info/frmsplash.h"
+#include "screens/board/form2.h"
+#include "screens/draw/form1.h"
+#include "screens/sequence/form3.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Make = std::function<std::unique_ptr<QWidget>()>;
+
+QImage picture(QWidget *w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels where two pictures of the same size differ.
+QRect differing(const QImage &a, const QImage &b)
+{
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Where the label's text shows on its window, in the window's device pixels: what changes
+// when the text goes.
+QRect shownInk(QWidget &window, QLabel &label)
+{
+    const QImage with = picture(&window);
+    const QString text = label.text();
+    label.setText(QString());
+    const QImage without = picture(&window);
+    label.setText(text);
+    return differing(with, without);
+}
+
+// Where the label's text would show with nothing in its way, in the window's device pixels:
+// drawn as the label draws it, unclipped, on a canvas with room on every side. Only pixels a
+// quarter covered or more count: fainter edges of a smoothed stroke may not change a colour.
+QRect wholeInk(QWidget &window, QLabel &label)
+{
+    const qreal ratio = window.devicePixelRatioF();
+    constexpr int margin = 100;
+    const QSize room = label.size() + QSize(2 * margin, 2 * margin);
+    QImage canvas(room * ratio, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter p(&canvas);
+        p.translate(margin, margin);
+        p.setFont(label.font());
+        p.setPen(Qt::black);
+        const int flags =
+            int(label.alignment()) | Qt::TextDontClip | (label.wordWrap() ? Qt::TextWordWrap : 0);
+        p.drawText(label.contentsRect(), flags, label.text());
+    }
+    QRect box;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (qAlpha(canvas.pixel(x, y)) >= 64)
+                box |= QRect(x, y, 1, 1);
+    const QPoint at = label.mapTo(&window, QPoint(0, 0)) - QPoint(margin, margin);
+    return box.translated((QPointF(at) * ratio).toPoint());
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Make)
+
+class TestWholeText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void labelsShowTheirWholeText_data();
+    void labelsShowTheirWholeText();
+};
+
+void TestWholeText::labelsShowTheirWholeText_data()
+{
+    QTest::addColumn<Make>("make");
+    QTest::newRow("splash") << Make([] { return std::make_unique<novantara::FrmSplash>(); });
+    QTest::newRow("draw screen") << Make([] { return std::make_unique<novantara::Form1>(); });
+    QTest::newRow("board") << Make([] { return std::make_unique<novantara::Form2>(); });
+    QTest::newRow("sequence") << Make([] { return std::make_unique<novantara::Form3>(); });
+    QTest::newRow("about") << Make([] { return std::make_unique<novantara::FrmAbout>(); });
+}
+
+void TestWholeText::labelsShowTheirWholeText()
+{
+    // Every line of every label shows whole: nothing in front of it, neither its own box nor
+    // the frame that holds it cuts any of its text off.
+    QFETCH(Make, make);
+    const std::unique_ptr<QWidget> window = make();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    int checked = 0;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().trimmed().isEmpty())
+            continue;
+        const QRect whole = wholeInk(*window, *label);
+        const QRect shown = shownInk(*window, *label);
+        // A cut takes whole rows or columns off what shows. Where the label lies at a fraction
+        // of a device pixel the two drawings may sit a pixel apart, so their sizes are compared.
+        QVERIFY2(shown.width() >= whole.width() && shown.height() >= whole.height(),
+                 qPrintable(QStringLiteral("%1 \"%2\": text needs %3, shows %4")
+                                .arg(label->objectName(), label->text(), describe(whole),
+                                     describe(shown))));
+        ++checked;
+    }
+    QVERIFY2(checked > 0, "no label with text to check");
+}
+
+// Started as the program starts, so that the scale factor of the run (QT_SCALE_FACTOR, below 1
+// the layout's own) and the faces are the program's.
+int main(int argc, char *argv[])
+{
+    novantara::app::BeforeApplication before(argc, argv);
+    QApplication app(before.argc(), before.argv());
+    novantara::WindowSet windows;
+    novantara::app::startUp(app, windows, before);
+    TestWholeText test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_wholetext.moc"
