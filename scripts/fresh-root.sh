@@ -195,5 +195,6 @@ if [[ -n $out ]]; then
   mkdir -p "$m/out"
   mount --bind "$out" "$m/out"
 fi
-exec chroot "$m" /usr/bin/env -i "${environment[@]}" /bin/sh -c 'cd "$0" && exec "$@"' "$workdir" "$@"
+# This shell stays the namespace's first process, which reaps what the command leaves orphaned.
+chroot "$m" /usr/bin/env -i "${environment[@]}" /bin/sh -c 'cd "$0" && exec "$@"' "$workdir" "$@"
 EOF
