@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QTranslator>
 #include <cstdio>
 
@@ -44,54 +45,38 @@ template <class Window> void buildAndPaintOnce()
     scratch.render(&image);
 }
 
-// Qt draws from half the size up; beyond eight times the windows outgrow any screen. A value
-// Qt cannot use (-1, 0, nan, 1e308) would crash the program or leave it without a window.
-constexpr double kSmallestScale = 0.5;
-constexpr double kLargestScale = 8;
-
-// The value as it can be printed on one line of a terminal.
-QByteArray printable(QByteArray value)
+void tell(const QList<QByteArray> &lines)
 {
-    constexpr qsizetype kLongest = 40;
-    if (value.size() > kLongest)
-        value = value.left(kLongest) + "...";
-    for (char &c : value)
-        if (c < 0x20 || c > 0x7E)
-            c = '?';
-    return value;
+    for (const QByteArray &line : lines)
+        std::fprintf(stderr, "%s\n", line.constData());
 }
 
-// The layout's own scale: 1, or a QT_SCALE_FACTOR below 1 taken from Qt.
-double settleScaleFactor()
+// The layout's scale on the screen the windows open on, once Qt has its factor there.
+double layoutScale(const ScaleGuard &scales)
 {
-    constexpr const char *kName = "QT_SCALE_FACTOR";
-    if (!qEnvironmentVariableIsSet(kName))
-        return 1;
-    const QByteArray value = qgetenv(kName);
-    bool ok = false;
-    // Read as Qt reads it.
-    const double factor = value.toDouble(&ok);
-    if (ok && factor >= 1 && factor <= kLargestScale)
-        return 1;
-    qunsetenv(kName);
-    if (ok && factor >= kSmallestScale && factor < 1)
-        return factor;
-    std::fprintf(stderr, "novantara: %s=%s ignorato: serve un numero da 0.5 a 8\n", kName,
-                 printable(value).constData());
-    return 1;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return scales.layoutScale({}, -1, 0, nullptr);
+    QList<QByteArray> lines;
+    const double scale =
+        scales.layoutScale(screen->name(), int(QGuiApplication::screens().indexOf(screen)),
+                           screen->devicePixelRatio(), &lines);
+    tell(lines);
+    return scale;
 }
 
 } // namespace
 
-BeforeApplication::BeforeApplication(int argc, char *argv[]) : layoutScale_(settleScaleFactor())
+BeforeApplication::BeforeApplication(int argc, char *argv[])
 {
     argv_[0] = argc > 0 && argv[0] ? argv[0] : fallback_.data();
+    tell(scales_.lines());
 }
 
 void startUp(QApplication &app, WindowSet &windows, const BeforeApplication &before)
 {
     // Before the look and any window: both are made at this scale.
-    forms::setLayoutScale(before.layoutScale());
+    forms::setLayoutScale(layoutScale(before.scales()));
     QApplication::setApplicationName(QString::fromUtf8(kTitle));
     // The program's own end rule replaces Qt's last-window rule.
     QApplication::setQuitOnLastWindowClosed(false);

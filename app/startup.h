@@ -3,6 +3,8 @@
 // Everything the program does at start-up, in its order; the README's "Start-up" says what
 // each step buys.
 
+#include "app/scaleguard.h"
+
 #include <array>
 
 class QApplication;
@@ -18,9 +20,8 @@ namespace app {
 // QApplication is handed the program's name alone: the program has no command line, so none
 // of Qt's own options (-reverse, -stylesheet, -qwindowgeometry, -platform ...) steers it.
 //
-// A QT_SCALE_FACTOR that is no number from 0.5 to 8 is dropped, with one line on the standard
-// error. Qt paints widgets at pixel ratios of 1 and more only, so a factor below 1 is taken
-// from Qt and becomes the layout's own scale.
+// The scale settings are bounded (ScaleGuard), each one dropped or brought within the bound
+// with one line on the standard error.
 class BeforeApplication
 {
 public:
@@ -30,13 +31,13 @@ public:
 
     int &argc() { return argc_; }
     char **argv() { return argv_.data(); }
-    double layoutScale() const { return layoutScale_; }
+    const ScaleGuard &scales() const { return scales_; }
 
 private:
     int argc_ = 1;
     std::array<char *, 2> argv_{};
     std::array<char, 10> fallback_{"novantara"}; // for a program started without a name
-    double layoutScale_ = 1;
+    ScaleGuard scales_;
 };
 
 // Readies the application, shows the splash alone and, while the splash waits for the

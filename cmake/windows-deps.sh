@@ -14,7 +14,7 @@ jpeg=(libjpeg-turbo 1:2.1.5-2 d718ead0dfbcbc8523665c02a7f7152e31039ded641d022868
 sodium=(libsodium 1.0.18-1+deb12u1 2c23c57b5a9385dab5a1916014c9b5f2cdd7dadeb8a35b28c1bfb603ce7095c4)
 
 # The build steps below; raised whenever they change, so that a cache built otherwise is not used.
-recipe=1
+recipe=3
 
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${NOVANTARA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/novantara}
@@ -64,6 +64,11 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work/src" "$prefix"
 export NOVANTARA_WINDOWS_DEPS_BUILDING=1
 toolchain=$here/mingw-w64-x86_64.cmake
+# The DLLs are the same whoever builds them, wherever, whenever: the source paths that __FILE__
+# writes into them are made relative to the build folder, which lies under the cache, and the
+# linker writes no time stamp in their headers or export tables.
+prefix_map=-ffile-prefix-map=$work=.
+no_time=-Wl,--no-insert-timestamp
 
 fetch() { # package version dsc-sha256 -> unpacks into $work/src/<package>
     local package=$1 version=$2 sum=$3
@@ -88,6 +93,7 @@ step "libsodium"
     cd "$work/src/libsodium"
     ./autogen.sh -s
     ./configure --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix --prefix="$prefix" \
+        CPPFLAGS="$prefix_map" \
         --disable-shared --enable-static --disable-dependency-tracking
     make -j"$jobs"
     make install
@@ -95,6 +101,7 @@ step "libsodium"
 
 step "libjpeg-turbo"
 (
+    export CFLAGS=$prefix_map
     cmake -S "$work/src/libjpeg-turbo" -B "$work/libjpeg-turbo" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=ON \
@@ -106,7 +113,8 @@ step "libjpeg-turbo"
 step "Qt (the long part)"
 (
     mkdir -p "$work/empty-pkgconfig" "$work/qt"
-    export PKG_CONFIG_LIBDIR=$work/empty-pkgconfig
+    export PKG_CONFIG_LIBDIR=$work/empty-pkgconfig CFLAGS=$prefix_map CXXFLAGS=$prefix_map
+    export LDFLAGS=$no_time
     cd "$work/qt"
     # No DirectWrite 3 (qwindows.dll fails to link with it), no tablets (Debian's tarball has
     # no wintab), and only what the program uses.

@@ -33,8 +33,9 @@ set(ENV{PKG_CONFIG_LIBDIR} ${NOVANTARA_WINDOWS_DEPS}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 find_package(PkgConfig REQUIRED)
 
-# ASLR with high-entropy addresses and DEP, said rather than left to the linker's defaults.
-add_link_options(-Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)
+# ASLR with high-entropy addresses and DEP, said rather than left to the linker's defaults. No
+# link time in the PE header: the packages' binaries get the source's date when stripped.
+add_link_options(-Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat -Wl,--no-insert-timestamp)
 
 # One folder, as Windows programs are installed: the pictures and fonts beside the exe.
 set(NOVANTARA_PROGRAM_DIR ${CMAKE_BINARY_DIR}/program)

@@ -97,4 +97,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation2 | fonts-l
 # "MS Sans Serif" of fonts-wine, in which the captions fit their buttons as the layouts drew them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-wine")
 
+# Made again by dpkg-deb, the same from every build of one source (deb-repack.cmake).
+set(CPACK_NOVANTARA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_POST_BUILD_SCRIPTS ${pkg_src}/deb-repack.cmake)
+
 include(CPack)

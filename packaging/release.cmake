@@ -3,6 +3,8 @@
 # Sets NOVANTARA_RELEASE_ISO_DATE (2026-12-22), NOVANTARA_RELEASE_DATE (22 December 2026) and
 # NOVANTARA_DEBIAN_CHANGELOG (the text of changelog.Debian).
 
+include(${CMAKE_CURRENT_LIST_DIR}/source-date.cmake)
+
 set(changes_file ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changes_file})
 file(STRINGS ${changes_file} changes_lines)
@@ -13,16 +15,7 @@ set(day_names Thu Fri Sat Sun Mon Tue Wed) # 1 January 1970 was a Thursday
 
 # "Tue, 22 Dec 2026 00:00:00 +0000" for a date given as year, month and day.
 function(novantara_rfc2822_date out y m d)
-  # Days since 1970 (the civil-from-days inverse, for years from 1970 on).
-  if(m LESS_EQUAL 2)
-    math(EXPR y "${y} - 1")
-    math(EXPR mp "${m} + 9")
-  else()
-    math(EXPR mp "${m} - 3")
-  endif()
-  math(EXPR yoe "${y} % 400")
-  math(EXPR doy "(153 * ${mp} + 2) / 5 + ${d} - 1")
-  math(EXPR days "${y} / 400 * 146097 + ${yoe} * 365 + ${yoe} / 4 - ${yoe} / 100 + ${doy} - 719468")
+  novantara_days_from_civil(days ${y} ${m} ${d})
   math(EXPR wd "${days} % 7")
   list(GET day_names ${wd} day_name)
   math(EXPR mi "${m} - 1")

@@ -7,8 +7,9 @@
 #   --packages "A B"   packages installed in the cached root beyond debootstrap's minbase
 #   --name NAME        what the root is for (default: minbase, or packages with --packages):
 #                      a new root replaces the old one of the same release and name only
-#   --tree DIR         source tree copied into the root as /src, the working directory
-#                      (tracked and untracked files, no ignored ones: a clean checkout)
+#   --tree DIR         source tree copied into the root as /src, the working directory: a
+#                      clone of its commit with its tracked and untracked files over it, no
+#                      ignored ones (no build folders)
 #   --bind-tree DIR    the same tree bound read-write at /src instead of copied
 #   --out DIR          host folder bound at /out, for what the command leaves behind
 #   --env NAME=VALUE   one more variable in the command's environment (repeatable)
@@ -184,6 +185,9 @@ if [[ -n $tree ]]; then
   if [[ $bind_tree == true ]]; then
     mount --bind "$tree" "$m/src"
   elif git -C "$tree" rev-parse --git-dir >/dev/null 2>&1; then
+    # A clone, so that the tree is a checkout of its own commit there too, with the working
+    # files over it: what is not committed yet is tried as well.
+    git clone --quiet --no-hardlinks "$tree" "$m/src"
     (cd "$tree" && git ls-files -z --cached --others --exclude-standard \
       | while IFS= read -r -d '' f; do [[ -e $f || -L $f ]] && printf '%s\0' "$f"; done \
       | tar --null -T - -cf - | tar -xf - -C "$m/src")

@@ -32,6 +32,9 @@ if [ "$what" != run ]; then
     # packaging, and the package installed and purged in a fresh root of this release; the
     # fresh roots of the other release's stage (scripts/fresh-root.sh) need debootstrap too
     dpkg-dev file desktop-file-utils lintian appstream piuparts debootstrap
+    # the reproducible-packages check (pkg-reproducible-*): git clones the commit twice;
+    # diffoscope says what differs when two builds do
+    git diffoscope-minimal
   )
 fi
 if [ "$what" = test ]; then

@@ -3,7 +3,10 @@
 // files in the same run; the new-game command on a full game; and the same draw with a
 // hostile or costly file in place of a digit picture, one row per kind of file: those marked
 // "shown" are the dearest files the reader still shows, each at a bound of its decoder; the 2x
-// rows load as a draw on a screen of ratio 2 does, picture and variant.
+// rows load as a draw on a screen of ratio 2 does, picture and variant. Each row gives the
+// first draw, which decodes (the median over copies of the file), and the median of the later
+// ones, which find the file unchanged; every file is made a few seconds before, so that its
+// change time is settled.
 //
 // Run from the program's folder (it reads immagini/): QT_QPA_PLATFORM=offscreen bench_draw
 
@@ -13,6 +16,7 @@
 #include "screens/draw/digitpictures.h"
 #include "screens/draw/form1.h"
 #include "screens/draw/jpegdecoder.h"
+#include "screens/draw/picturefile.h"
 #include "screens/sequence/form3.h"
 #include "support/hostilejpeg.h"
 #include "support/scripted.h"
@@ -25,9 +29,11 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <vector>
 
@@ -116,7 +122,10 @@ void hostileRows(novantara::Form1 &form, ScriptedGeneratore *generator, double n
     using novantara::testing::padded;
     using novantara::testing::photo;
     using novantara::testing::progressive;
+    using novantara::testing::refinements;
+    using novantara::testing::restartEveryMcu;
     using novantara::testing::stamped;
+    using novantara::testing::withFrameMarker;
     using novantara::testing::withOrientation;
     namespace limits = novantara::jpegdecoder;
     const auto put = [](QByteArray data) {
@@ -134,7 +143,25 @@ void hostileRows(novantara::Form1 &form, ScriptedGeneratore *generator, double n
         6);
     const QByteArray emptyComment = bytes({char(0xFF), char(0xFE), 0, 2});
     const qsizetype full = DigitPictures::kMaxBytes;
+    // The largest square of 17 scans that a count of blocks alone, one a scan, let through.
+    const QByteArray refined = refinements(2432);
+    const QByteArray refinedAtBound = refinements(1072);
+    const QByteArray restarts = withOrientation(restartEveryMcu(8192), 3);
     const std::vector<Hostile> kinds = {
+        {"8192^2 CMYK, a restart every MCU, EXIF 3 (3 MB)", put(restarts)},
+        {"2432^2 progressive, 15 refinement scans", put(refined)},
+        {"2x: 1072^2 refinements, the 8192^2 file its variant", put(refinedAtBound),
+         stamped(restarts, refinedAtBound)},
+        {"4096^2 CMYK, a restart every MCU, EXIF 3 (shown)",
+         put(withOrientation(restartEveryMcu(4096), 3))},
+        {"1072^2 progressive, 15 refinement scans (shown)", put(refinedAtBound)},
+        {"missing only its end marker (shown)", put(good.left(good.size() - 2))},
+        {"linked to /proc/kallsyms",
+         [](const QString &p) { return QFile::link(QStringLiteral("/proc/kallsyms"), p); }},
+        {"SOF3 lossless", put(withFrameMarker(good, 0xC3))},
+        {"SOF5 hierarchical", put(withFrameMarker(good, 0xC5))},
+        {"two components", put(novantara::testing::encode(165, 251, {}, JCS_UNKNOWN, 2))},
+        {"header claims 65535 x 65535", put(claimingSize(good, 65535, 65535))},
         {"FIFO with no writer",
          [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; }},
         {"character device (/dev/zero)",
@@ -183,51 +210,71 @@ void hostileRows(novantara::Form1 &form, ScriptedGeneratore *generator, double n
     auto *nuova = form.control<QPushButton>("Command4");
     const QSize box = form.control<novantara::forms::PictureBox>("Picture1")->contentsRect().size();
     const QString home = QDir::currentPath();
-    std::printf("\nhostile uno.jpg, a draw of 11 (two loads), median over %d draws:\n", kRounds);
-    for (const Hostile &kind : kinds) {
-        QTemporaryDir work;
-        QDir().mkpath(work.filePath(QStringLiteral("immagini")));
-        for (int digit = 0; digit <= 9; ++digit)
-            QFile::copy(DigitPictures::relativePath(digit),
-                        work.filePath(DigitPictures::relativePath(digit)));
-        const QString uno = work.filePath(DigitPictures::relativePath(1));
-        QFile::remove(uno);
-        const QString variant = work.filePath(DigitPictures::relativePath(1, 2));
-        QFile::remove(variant);
-        if (!kind.make(uno) || (!kind.variant.isEmpty() && !writeFile(variant, kind.variant))) {
-            std::printf("  %-50s could not be made\n", kind.name);
+    std::printf(
+        "\nhostile uno.jpg, a draw of 11 (two loads), the median first draw of 5 copies and "
+        "of %d later ones:\n",
+        kRounds - 1);
+    // Every folder first: the files' change times then settle together. A first showing is
+    // timed on several copies of the file, each new to the form.
+    constexpr int kCopies = 5;
+    std::vector<std::vector<std::unique_ptr<QTemporaryDir>>> works(kinds.size());
+    std::vector<bool> made(kinds.size(), true);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        for (int copy = 0; copy < kCopies; ++copy) {
+            auto &work = works[i].emplace_back(std::make_unique<QTemporaryDir>());
+            QDir().mkpath(work->filePath(QStringLiteral("immagini")));
+            for (int digit = 0; digit <= 9; ++digit)
+                QFile::copy(DigitPictures::relativePath(digit),
+                            work->filePath(DigitPictures::relativePath(digit)));
+            const QString uno = work->filePath(DigitPictures::relativePath(1));
+            QFile::remove(uno);
+            const QString variant = work->filePath(DigitPictures::relativePath(1, 2));
+            QFile::remove(variant);
+            made[i] = made[i] && kinds[i].make(uno) &&
+                      (kinds[i].variant.isEmpty() || writeFile(variant, kinds[i].variant));
+        }
+    }
+    QThread::msleep(unsigned(novantara::picturefile::kSettledAfter / 1'000'000 + 100));
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const Hostile &kind = kinds[i];
+        if (!made[i]) {
+            std::printf("  %-52s could not be made\n", kind.name);
             continue;
         }
-        QDir::setCurrent(work.path());
-        std::vector<double> times;
+        std::vector<double> firsts, later;
         bool shownAt2x = false;
         warnings = 0;
+        int draws = 0;
         const QtMessageHandler previous = qInstallMessageHandler(countWarnings);
-        QElapsedTimer timer;
-        // The hidden form's screen has a ratio of 1; a 2x row loads as a draw there would.
-        const novantara::DigitPictures pictures(box, work.path());
-        for (int round = 0; round < kRounds; ++round) {
-            nuova->click();
-            generator->push(11);
-            timer.start();
-            if (kind.variant.isEmpty()) {
-                estrai->click();
-            } else {
-                const QImage tens = pictures.load(1, 2);
-                const QImage units = pictures.load(1, 2);
-                shownAt2x = tens.devicePixelRatio() == 2 && units.devicePixelRatio() == 2;
+        for (int copy = 0; copy < kCopies; ++copy) {
+            const QTemporaryDir &work = *works[i][copy];
+            QDir::setCurrent(work.path());
+            QElapsedTimer timer;
+            // The hidden form's screen has a ratio of 1; a 2x row loads as a draw there would.
+            const novantara::DigitPictures pictures(box, work.path());
+            for (int round = 0; round < (copy == 0 ? kRounds : 1); ++round, ++draws) {
+                nuova->click();
+                generator->push(11);
+                timer.start();
+                if (kind.variant.isEmpty()) {
+                    estrai->click();
+                } else {
+                    const QImage tens = pictures.load(1, 2);
+                    const QImage units = pictures.load(1, 2);
+                    shownAt2x = tens.devicePixelRatio() == 2 && units.devicePixelRatio() == 2;
+                }
+                (round == 0 ? firsts : later).push_back(timer.nsecsElapsed() / 1e3);
             }
-            times.push_back(timer.nsecsElapsed() / 1e3);
         }
         qInstallMessageHandler(previous);
         QDir::setCurrent(home);
-        const double t = median(times);
-        std::printf("  %-50s %6.2f MiB  median %9.1f us, %7.2f x a normal draw, %.0f warnings "
-                    "per draw\n",
-                    kind.name, double(QFileInfo(uno).size()) / (1024 * 1024), t, t / normal,
-                    double(warnings) / kRounds);
+        const QString uno = works[i][0]->filePath(DigitPictures::relativePath(1));
+        std::printf("  %-52s %6.2f MiB  first %9.1f us, later %8.1f us (%5.2f x a normal "
+                    "draw), %.0f warnings per draw\n",
+                    kind.name, double(QFileInfo(uno).size()) / (1024 * 1024), median(firsts),
+                    median(later), median(later) / normal, double(warnings) / draws);
         if (!kind.variant.isEmpty())
-            std::printf("  %-50s %6.2f MiB  the variant %s\n", "",
+            std::printf("  %-52s %6.2f MiB  the variant %s\n", "",
                         double(kind.variant.size()) / (1024 * 1024),
                         shownAt2x ? "shown" : "not shown");
     }

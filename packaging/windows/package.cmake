@@ -2,11 +2,22 @@
 # The installer's file lists are generated from the stage, so the uninstaller removes exactly
 # the files the installer wrote, and nothing it did not.
 
+# The same installer and zip from every build of one source: the PE headers' time stamps (which
+# strip writes), every file's date (which the installer keeps) and the zip's dates are the
+# source's; the files' modes, the build's umask, never reach a package.
+include(${SOURCE_DIR}/packaging/source-date.cmake)
+novantara_source_date_epoch(epoch ${SOURCE_DIR})
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+
 # Every binary of the stage, the project's, Qt's and Debian's MinGW runtime, is stripped here.
 file(GLOB_RECURSE binaries ${STAGE}/*.dll ${STAGE}/*.exe)
 foreach(binary IN LISTS binaries)
   execute_process(COMMAND ${STRIP} --strip-unneeded ${binary} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
+
+execute_process(COMMAND chmod -R u=rwX,go=rX ${STAGE} COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND find ${STAGE} -exec touch --no-dereference --date=@${epoch} {} +
+                COMMAND_ERROR_IS_FATAL ANY)
 
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${STAGE} ${STAGE}/*)
 list(SORT files)
@@ -51,11 +62,8 @@ execute_process(
           -DFILES=${WORK}/files.nsh -DUNFILES=${WORK}/unfiles.nsh -DSIZE_KB=${size_kb} ${NSI}
   COMMAND_ERROR_IS_FATAL ANY)
 
-get_filename_component(top ${STAGE} NAME)
-get_filename_component(parent ${STAGE} DIRECTORY)
 file(REMOVE ${ZIP})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${top}
-                WORKING_DIRECTORY ${parent} COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${PYTHON} ${ZIP_WRITER} ${ZIP} ${STAGE} ${epoch} COMMAND_ERROR_IS_FATAL ANY)
 
 foreach(made ${INSTALLER} ${ZIP})
   file(SIZE ${made} size)

@@ -89,7 +89,8 @@ add_custom_target(windows-packages
           -DINSTALLER=${NOVANTARA_WINDOWS_INSTALLER} -DZIP=${NOVANTARA_WINDOWS_ZIP}
           -DVERSION=${PROJECT_VERSION} -DTITLE=${NOVANTARA_WINDOWS_TITLE}
           -DPUBLISHER=${NOVANTARA_WINDOWS_PUBLISHER} -DCOPYRIGHT=${NOVANTARA_WINDOWS_COPYRIGHT}
-          -DICON=${NOVANTARA_WINDOWS_ICON}
+          -DICON=${NOVANTARA_WINDOWS_ICON} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+          -DPYTHON=${Python3_EXECUTABLE} -DZIP_WRITER=${win_src}/zip.py
           -P ${win_src}/package.cmake
   DEPENDS novantara novantara_digit_pictures
   COMMENT "Installer and portable zip of Novantara ${PROJECT_VERSION} for Windows x64"

@@ -1,6 +1,8 @@
 #pragma once
 
-// Reads the ten digit pictures from disk on every request; nothing is kept between draws.
+// Looks at the ten digit pictures on disk on every request, and decodes a file again only when
+// it is another version of it than the one shown last (picturefile::Identity): a picture
+// replaced between two draws is shown at the next, and one unchanged costs no decoding.
 // Where the working directory has `immagini`, only that folder is read; otherwise the pictures
 // installed with the program are. A picture that cannot be shown is replaced by the digit drawn
 // in large type, with one line on the standard error naming the file and why, every time, so a
@@ -14,16 +16,25 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
+#include <vector>
 
 namespace novantara {
 
 class DigitPictures
 {
+    DigitPictures(const DigitPictures &) = delete;
+    DigitPictures &operator=(const DigitPictures &) = delete;
+
 public:
+    // The time of day in the file system's clock (picturefile::now() unless given).
+    using Clock = std::function<qint64()>;
+
     // `size` is the inside of the picture box, the part of a picture that is decoded and the
     // size of a drawn stand-in; `besideProgram` is the folder that holds the program's own
     // `immagini`, found from the program's path unless given.
-    explicit DigitPictures(QSize size, QString besideProgram = {});
+    explicit DigitPictures(QSize size, QString besideProgram = {}, Clock clock = {});
+    ~DigitPictures();
 
     // Photos are shown, clipped by the box; the decoder bounds the work whatever the file.
     static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
@@ -56,8 +67,15 @@ public:
     QImage drawn(int digit, qreal devicePixelRatio = 1) const;
 
 private:
+    struct Shown;
+    QImage shown(int digit, qreal devicePixelRatio, const QString &base) const;
+
     QSize size_;
     QString besideProgram_;
+    Clock clock_;
+    // What each digit showed last, at the last two pixel ratios asked for.
+    mutable std::vector<Shown> shown_;
+    mutable quint64 uses_ = 0;
 };
 
 } // namespace novantara

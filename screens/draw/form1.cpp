@@ -116,7 +116,7 @@ void Form1::Command1_Click()
 {
     // Nothing changes on the screen; only a screen reader is told why.
     if (partita_->piena()) {
-        announcer_->announce(QStringLiteral("Tutti i 90 numeri sono usciti"));
+        announcer_->announce(chiamate_.tuttiUsciti());
         return;
     }
     partita_->estrai();
@@ -126,11 +126,7 @@ void Form1::Command1_Click()
     emit boardCell(numero, testo(partita_->usciti(numero)));
     immagini();
     sequenza_estratti();
-    QString notice =
-        QStringLiteral("Estratto il %1, totale %2").arg(testo(numero), testo(partita_->totale()));
-    if (partita_->piena())
-        notice += QStringLiteral(": tutti i numeri sono usciti");
-    announcer_->announce(notice);
+    announcer_->announce(chiamate_.estratto(numero, partita_->totale(), partita_->piena()));
 }
 
 void Form1::sequenza_estratti()
@@ -170,7 +166,7 @@ void Form1::Command4_Click()
         emit boardCell(i, QString());
         emit sequenceCell(i, QString());
     }
-    announcer_->announce(QStringLiteral("Nuova partita, nessun numero estratto"));
+    announcer_->announce(chiamate_.nuovaPartita());
 }
 
 } // namespace novantara

@@ -6,6 +6,7 @@
 
 #include "engine/partita.h"
 #include "forms/mainform.h"
+#include "screens/draw/chiamate.h"
 #include "screens/draw/digitpictures.h"
 
 class QLineEdit;
@@ -30,6 +31,12 @@ public:
     void Command1_Click(); // Estrai il numero
     void Command4_Click(); // Nuova Partita
 
+    // The clock the screen-reader calls are timed by; a test gives its own.
+    void setCallClock(std::function<Chiamate::Clock::time_point()> clock)
+    {
+        chiamate_ = Chiamate(std::move(clock));
+    }
+
 signals:
     void boardCell(int n, const QString &text);
     void sequenceCell(int k, const QString &text);
@@ -47,6 +54,7 @@ private:
     forms::PictureBox *picture2_;
     DigitPictures pictures_;      // sized to the inside of the boxes above
     forms::Announcer *announcer_; // speaks each draw to screen readers
+    Chiamate chiamate_;           // what it is given to say
 };
 
 } // namespace novantara

@@ -27,8 +27,7 @@ struct Decoder
     qsizetype size = 0;       // of the data
     qsizetype scansFrom = 0;  // where the first scan starts
     bool progressive = false; // or any picture of more than one scan
-    int scan = 0;             // the last scan counted
-    qint64 blocks = 0;        // visited over the scans so far
+    bool ranOut = false;      // the decoder asked for bytes past the end
 };
 
 Decoder &owner(j_common_ptr cinfo)
@@ -53,7 +52,7 @@ void onError(j_common_ptr cinfo)
     case JERR_NO_BACKING_STORE:
         giveUp(cinfo, "memoria insufficiente");
     default:
-        giveUp(cinfo, "JPEG danneggiato");
+        giveUp(cinfo, owner(cinfo).ranOut ? "JPEG incompleto" : "JPEG danneggiato");
     }
 }
 
@@ -64,11 +63,25 @@ void onMessage(j_common_ptr cinfo, int level)
 {
     if (level >= 0 || cinfo->err->msg_code == JWRN_EXTRANEOUS_DATA)
         return;
-    giveUp(cinfo, cinfo->err->msg_code == JWRN_JPEG_EOF ? "JPEG incompleto" : "JPEG danneggiato");
+    giveUp(cinfo, owner(cinfo).ranOut ? "JPEG incompleto" : "JPEG danneggiato");
+}
+
+// Past the end of the data the decoder finds an end marker, as libjpeg's own source gives it,
+// but no warning: a file missing only its end marker after the last scan is whole. Data that
+// ends before what is decoded still warns, as the decoder reaches the marker early.
+boolean onEndOfData(j_decompress_ptr cinfo)
+{
+    static const JOCTET kEnd[] = {0xFF, JPEG_EOI};
+    owner(reinterpret_cast<j_common_ptr>(cinfo)).ranOut = true;
+    cinfo->src->next_input_byte = kEnd;
+    cinfo->src->bytes_in_buffer = sizeof kEnd;
+    return TRUE;
 }
 
 qsizetype consumed(const Decoder &decoder)
 {
+    if (decoder.ranOut)
+        return decoder.size;
     return decoder.size - qsizetype(decoder.cinfo.src->bytes_in_buffer);
 }
 
@@ -76,30 +89,17 @@ void checkWork(Decoder &decoder)
 {
     const auto common = reinterpret_cast<j_common_ptr>(&decoder.cinfo);
     const qint64 bytes = consumed(decoder) - decoder.scansFrom;
-    if (bytes > (decoder.progressive ? kMaxProgressiveBytes : kMaxSequentialBytes))
+    if (bytes > kMaxSequentialBytes)
         giveUp(common, "troppi dati da decodificare");
 }
 
-// Each scan of a progressive picture is decoded over the blocks of its components, all of the
-// frame: the bytes alone do not bound the work, the scans and their blocks do. Called for every
-// row of blocks read.
+// The bytes of a picture of one scan are checked as its rows are read, since where a row's data
+// ends is known only once it is decoded; a progressive picture's were checked on its markers.
+// Called for every row of blocks read.
 void onProgress(j_common_ptr cinfo)
 {
-    if (!cinfo->is_decompressor)
-        return;
-    const auto dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
-    Decoder &decoder = owner(cinfo);
-    if (decoder.progressive && dinfo->input_scan_number != decoder.scan) {
-        decoder.scan = dinfo->input_scan_number;
-        if (decoder.scan > kMaxScans)
-            giveUp(cinfo, "troppe scansioni");
-        for (int i = 0; i < dinfo->comps_in_scan; ++i)
-            decoder.blocks += qint64(dinfo->cur_comp_info[i]->width_in_blocks) *
-                              dinfo->cur_comp_info[i]->height_in_blocks;
-        if (decoder.blocks > kMaxProgressiveBlocks)
-            giveUp(cinfo, "troppe scansioni");
-    }
-    checkWork(decoder);
+    if (cinfo->is_decompressor && !owner(cinfo).progressive)
+        checkWork(owner(cinfo));
 }
 
 // Adobe writes CMYK inverted, as Qt reads it too.
@@ -209,10 +209,9 @@ const char *decodePart(Decoder *decoder, const QByteArray *data, QSize clip, int
     cinfo->mem->max_memory_to_use = kMaxMemory;
     jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char *>(data->constData()),
                  static_cast<unsigned long>(data->size()));
+    cinfo->src->fill_input_buffer = onEndOfData;
     jpeg_read_header(cinfo, TRUE);
     const auto common = reinterpret_cast<j_common_ptr>(cinfo);
-    if (cinfo->image_width > JDIMENSION(kMaxSide) || cinfo->image_height > JDIMENSION(kMaxSide))
-        giveUp(common, "dimensioni fuori misura");
     decoder->scansFrom = consumed(*decoder);
     decoder->progressive = jpeg_has_multiple_scans(cinfo);
     const int width = int(cinfo->image_width), height = int(cinfo->image_height);
@@ -253,39 +252,6 @@ const char *decodePart(Decoder *decoder, const QByteArray *data, QSize clip, int
     return nullptr;
 }
 
-// Each marker segment before the first scan, as (marker, contents), until `visit` says stop;
-// no more than a file may have.
-template <class Visit> void forEachSegment(const QByteArray &data, Visit visit)
-{
-    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
-    const qsizetype size = data.size();
-    if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
-        return;
-    qsizetype at = 2;
-    for (int segments = 0; at + 4 <= size && segments < kMaxSegments;) {
-        if (bytes[at] != 0xFF)
-            return;
-        const uchar marker = bytes[at + 1];
-        if (marker == 0xFF) { // fill byte
-            ++at;
-            continue;
-        }
-        if (marker == 0xDA || marker == 0xD9)
-            return;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { // no length
-            at += 2;
-            continue;
-        }
-        const qsizetype length = (qsizetype(bytes[at + 2]) << 8) | bytes[at + 3];
-        if (length < 2 || at + 2 + length > size)
-            return;
-        if (!visit(marker, QByteArrayView(bytes + at + 4, length - 2)))
-            return;
-        ++segments;
-        at += 2 + length;
-    }
-}
-
 // The orientation tag of IFD0 in a TIFF block, as EXIF carries it; 1 when it has none.
 int tiffOrientation(QByteArrayView tiff)
 {
@@ -321,34 +287,110 @@ int tiffOrientation(QByteArrayView tiff)
     return 1;
 }
 
-// libjpeg reads the header, and a picture of several scans whole, before it gives control
-// back, marker after marker: so their number, the scans and the bytes they span are checked
-// first, by a walk that skips what the segments say they hold and the entropy-coded data
-// (up to the next 0xFF) between them. No reason when the decoder may go on, which judges the
-// rest; the walk also finds the orientation of the first EXIF block before the first scan.
-struct Structure
+quint32 u16(const uchar *at)
 {
-    const char *fault = nullptr;
-    int orientation = 1;
-};
+    return quint32(at[0]) << 8 | at[1];
+}
 
-Structure structure(const QByteArray &data)
+int ceilDiv(qint64 a, qint64 b)
 {
-    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    return int((a + b - 1) / b);
+}
+
+bool isFrame(uchar marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// Baseline, extended and progressive, Huffman or arithmetic coded: what libjpeg decodes. Not
+// lossless (SOF3, SOF11) nor the differential frames of a hierarchical file.
+bool isDecodedFrame(uchar marker)
+{
+    return marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA;
+}
+
+// The blocks of the components a scan names, the frame's sampling given: a scan of one
+// component visits its own blocks, an interleaved one whole MCUs.
+qint64 scanBlocks(const Header &frame, const QList<int> &inScan, int rows)
+{
+    int maxH = 1, maxV = 1;
+    for (const Component &c : frame.components) {
+        maxH = std::max(maxH, c.h);
+        maxV = std::max(maxV, c.v);
+    }
+    if (inScan.size() == 1) {
+        const Component &c = frame.components.at(inScan.front());
+        return qint64(ceilDiv(qint64(frame.width) * c.h, 8LL * maxH)) *
+               ceilDiv(qint64(rows) * c.v, 8LL * maxV);
+    }
+    qint64 perMcu = 0;
+    for (int i : inScan)
+        perMcu += qint64(frame.components.at(i).h) * frame.components.at(i).v;
+    return qint64(ceilDiv(frame.width, 8LL * maxH)) * ceilDiv(rows, 8LL * maxV) * perMcu;
+}
+
+qint64 mcus(const Header &frame, const QList<int> &inScan, int rows)
+{
+    if (inScan.size() == 1)
+        return scanBlocks(frame, inScan, rows);
+    qint64 perMcu = 0;
+    for (int i : inScan)
+        perMcu += qint64(frame.components.at(i).h) * frame.components.at(i).v;
+    return scanBlocks(frame, inScan, rows) / std::max<qint64>(perMcu, 1);
+}
+
+// The components a scan header at `at` names, as indices into the frame's; empty when it
+// names one the frame lacks (the decoder then refuses the file).
+QList<int> scanComponents(const Header &frame, const uchar *at, qsizetype room)
+{
+    QList<int> found;
+    if (room < 5)
+        return found;
+    const int count = at[4];
+    if (room < 5 + 2 * qsizetype(count))
+        return {};
+    for (int i = 0; i < count; ++i) {
+        const int id = at[5 + 2 * i];
+        const auto is = std::find_if(frame.components.cbegin(), frame.components.cend(),
+                                     [id](const Component &c) { return c.id == id; });
+        if (is == frame.components.cend())
+            return {};
+        found.append(int(is - frame.components.cbegin()));
+    }
+    return found;
+}
+
+// The work of a scan over `rows` stored rows, the restart markers it crosses included.
+qint64 scanWork(const Header &frame, const QList<int> &inScan, int rows, int spectralStart,
+                int spectralEnd, bool refining, int restartInterval)
+{
+    qint64 perBlock = 1;
+    if (refining && spectralStart > 0)
+        perBlock += (std::max(0, spectralEnd - spectralStart) + 1) / kRefinedPerBlock;
+    qint64 work = scanBlocks(frame, inScan, rows) * perBlock;
+    if (restartInterval > 0)
+        work += mcus(frame, inScan, rows) / restartInterval * kRestartCost;
+    return work;
+}
+
+// libjpeg reads a picture of several scans whole before it gives control back, marker after
+// marker: so their number, the bytes they span and the work they make are checked first, by a
+// walk on from the first scan that skips what the segments say they hold and the entropy-coded
+// data (up to the next 0xFF) between them. Null when the decoder may go on.
+const char *scansFault(QByteArrayView data, const Header &frame)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(data.data());
     const qsizetype size = data.size();
-    Structure found;
-    bool exifSeen = false;
-    int segments = 0, scans = 0, components = 0;
-    bool progressive = false;
-    qsizetype scansFrom = -1;
-    qsizetype at = 2;
+    int segments = frame.segments, scans = 0, restartInterval = frame.restartInterval;
+    qint64 work = 0;
+    qsizetype at = frame.scansFrom;
     while (at + 1 < size) {
-        if (scansFrom >= 0 && at - scansFrom > kMaxProgressiveBytes)
-            return {"troppi dati da decodificare", found.orientation};
-        if (bytes[at] != 0xFF) { // a stray byte, or a scan's data
+        if (at - frame.scansFrom > kMaxProgressiveBytes)
+            return "troppi dati da decodificare";
+        if (bytes[at] != 0xFF) { // a scan's data
             const auto *next = static_cast<const uchar *>(std::memchr(bytes + at, 0xFF, size - at));
             if (!next)
-                return found;
+                return nullptr;
             at = next - bytes;
             continue;
         }
@@ -362,63 +404,173 @@ Structure structure(const QByteArray &data)
             continue;
         }
         if (marker == 0xD9)
-            return found;
+            return nullptr;
         if (++segments > kMaxSegments)
-            return {"troppi segmenti", found.orientation};
+            return "troppi segmenti";
         if (marker == 0x01) {
             at += 2;
             continue;
         }
         if (at + 4 > size)
-            return found;
-        const qsizetype length = (qsizetype(bytes[at + 2]) << 8) | bytes[at + 3];
-        if (marker == 0xE1 && !exifSeen && scans == 0 && length >= 2 && at + 2 + length <= size) {
-            const QByteArrayView contents(bytes + at + 4, length - 2);
-            if (contents.startsWith(QByteArrayView("Exif\0\0", 6))) {
-                exifSeen = true;
-                found.orientation = tiffOrientation(contents.sliced(6));
-            }
-        }
-        const bool frame =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame && at + 9 < size) {
-            progressive = (marker & 0x03) == 0x02;
-            components = bytes[at + 9];
-        }
+            return nullptr;
+        const qsizetype length = qsizetype(u16(bytes + at + 2));
+        const qsizetype room = std::min(size - at - 2, length);
+        if (marker == 0xDD && room >= 4)
+            restartInterval = int(u16(bytes + at + 4));
         if (marker == 0xDA) {
             if (++scans > kMaxScans)
-                return {"troppe scansioni", found.orientation};
-            // A picture of one scan is read only down to the rows shown, checked as it goes.
-            if (scans == 1 && !progressive && at + 4 < size && bytes[at + 4] >= components)
+                return "troppe scansioni";
+            const QList<int> inScan = scanComponents(frame, bytes + at, room + 2);
+            if (inScan.isEmpty())
+                return nullptr; // the decoder says what is wrong
+            const uchar *tail = bytes + at + 5 + 2 * inScan.size();
+            if (tail + 3 > bytes + at + 2 + room)
+                return nullptr;
+            work += scanWork(frame, inScan, frame.height, tail[0], tail[1], (tail[2] >> 4) > 0,
+                             restartInterval);
+            if (work > kMaxBlocks)
+                return "troppi dati da decodificare";
+        }
+        at += 2 + std::max<qsizetype>(length, 2);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool Header::hasComment(QByteArrayView data, QByteArrayView text) const
+{
+    return std::any_of(comments.cbegin(), comments.cend(), [&](const auto &comment) {
+        return comment.first + comment.second <= data.size() &&
+               data.sliced(comment.first, comment.second).contains(text);
+    });
+}
+
+// Every segment before the first scan, skipping what each says it holds and any stray bytes
+// between them (up to the next 0xFF), as libjpeg reads them: their number is checked here,
+// since libjpeg reads them all before it calls back, and the frame is judged before a byte of
+// the picture is decoded.
+Header header(QByteArrayView data)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(data.data());
+    const qsizetype size = data.size();
+    Header found;
+    const auto refuse = [&found](const char *why) {
+        found.why = why;
+        found.complete = true;
+        return found;
+    };
+    if (size >= 1 && bytes[0] != 0xFF)
+        return refuse("non è un JPEG");
+    if (size >= 2 && bytes[1] != 0xD8)
+        return refuse("non è un JPEG");
+    bool exifSeen = false, frameSeen = false;
+    qsizetype at = 2, stray = 0;
+    while (at + 1 < size) {
+        // libjpeg steps over stray bytes one at a time: a few are padding, megabytes work.
+        if (bytes[at] != 0xFF) {
+            const auto *next = static_cast<const uchar *>(std::memchr(bytes + at, 0xFF, size - at));
+            stray += (next ? next - bytes : size) - at;
+            if (stray > kMaxProgressiveBytes)
+                return refuse("troppi dati da decodificare");
+            if (!next)
                 return found;
-            if (scans == 1)
-                scansFrom = at;
+            at = next - bytes;
+            continue;
+        }
+        const uchar marker = bytes[at + 1];
+        if (marker == 0xFF) { // fill
+            ++at;
+            continue;
+        }
+        if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7)) { // stray, without length
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9) { // an end before any scan: the decoder says what is wrong
+            found.complete = true;
+            return found;
+        }
+        if (++found.segments > kMaxSegments)
+            return refuse("troppi segmenti");
+        if (marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xDA) {
+            found.scansFrom = at;
+            found.complete = true;
+            return found;
+        }
+        if (at + 4 > size)
+            return found;
+        const qsizetype length = qsizetype(u16(bytes + at + 2));
+        if (length >= 2 && at + 2 + length > size)
+            return found; // read on
+        const QByteArrayView contents(bytes + at + 4, std::max<qsizetype>(length - 2, 0));
+        if (marker == 0xE1 && !exifSeen && contents.startsWith(QByteArrayView("Exif\0\0", 6))) {
+            exifSeen = true;
+            found.orientation = tiffOrientation(contents.sliced(6));
+        }
+        if (marker == 0xFE)
+            found.comments.append({at + 4, contents.size()});
+        if (marker == 0xDD && contents.size() >= 2)
+            found.restartInterval = int(u16(reinterpret_cast<const uchar *>(contents.data())));
+        // Hierarchical files (DHP, EXP) and lossless frames are another kind of JPEG.
+        if (marker == 0xDE || marker == 0xDF || (isFrame(marker) && !isDecodedFrame(marker)))
+            return refuse("JPEG non supportato");
+        if (isFrame(marker) && !frameSeen && contents.size() >= 6) {
+            frameSeen = true;
+            const auto *f = reinterpret_cast<const uchar *>(contents.data());
+            if (f[0] != 8)
+                return refuse("precisione non supportata");
+            found.height = int(u16(f + 1));
+            found.width = int(u16(f + 3));
+            found.progressive = marker == 0xC2 || marker == 0xCA;
+            const int count = f[5];
+            // Grey, colour or CMYK; two components are no picture libjpeg turns into colour.
+            if (count != 1 && count != 3 && count != 4)
+                return refuse("JPEG non supportato");
+            if (found.width > kMaxSide || found.height > kMaxSide)
+                return refuse("immagine troppo grande");
+            for (int i = 0; i < count && 6 + 3 * i + 2 < contents.size(); ++i) {
+                const uchar *c = f + 6 + 3 * i;
+                // Factors the decoder refuses are its to name; here they only must not divide
+                // by zero.
+                found.components.append(
+                    {c[0], std::clamp(c[1] >> 4, 1, 4), std::clamp(c[1] & 0x0F, 1, 4)});
+            }
+            found.whole = turnsSideways(found.orientation) ? QSize(found.height, found.width)
+                                                           : QSize(found.width, found.height);
         }
         at += 2 + std::max<qsizetype>(length, 2);
     }
     return found;
 }
 
-} // namespace
-
-bool hasComment(const QByteArray &data, QByteArrayView text)
-{
-    bool found = false;
-    forEachSegment(data, [&](uchar marker, QByteArrayView contents) {
-        found = marker == 0xFE && contents.contains(text);
-        return !found;
-    });
-    return found;
-}
-
-Decoded decode(const QByteArray &data, QSize clip)
+Decoded decode(const QByteArray &data, const Header &walked, QSize clip)
 {
     Decoded result;
-    const Structure walked = structure(data);
-    result.why = walked.fault;
+    result.why = walked.why;
     if (result.why)
         return result;
     const int turn = walked.orientation;
+    if (walked.scansFrom >= 0 && walked.components.size() > 0) {
+        // Before libjpeg reads anything: the work the rows shown make, or the whole file's.
+        const QList<int> first = scanComponents(
+            walked, reinterpret_cast<const uchar *>(data.constData() + walked.scansFrom),
+            data.size() - walked.scansFrom);
+        const QRect want =
+            storedPart(turn, walked.width, walked.height, walked.whole.boundedTo(clip));
+        if (walked.progressive || first.size() != walked.components.size()) {
+            result.why = scansFault(data, walked);
+        } else if (scanWork(walked, first, want.bottom() + 1, 0, 63, false,
+                            walked.restartInterval) > kMaxBlocks) {
+            result.why = "troppi dati da decodificare";
+        }
+        if (result.why)
+            return result;
+    }
     Decoder decoder;
     Output out;
     result.why = decodePart(&decoder, &data, clip, turn, &out);

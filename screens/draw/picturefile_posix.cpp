@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace novantara::picturefile {
@@ -47,6 +48,19 @@ Failure notRegular(mode_t mode)
     return S_ISDIR(mode) ? Failure::Directory : Failure::NotRegular;
 }
 
+qint64 nanoseconds(const struct timespec &t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+Identity identityOf(const struct stat &info)
+{
+    if (!S_ISREG(info.st_mode))
+        return {};
+    return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+            nanoseconds(info.st_ctim), nanoseconds(info.st_mtim)};
+}
+
 class Descriptor
 {
 public:
@@ -62,9 +76,27 @@ private:
 
 } // namespace
 
-Failure read(const QString &path, qint64 maxBytes, QByteArray *bytes)
+qint64 now()
+{
+    struct timespec t;
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return nanoseconds(t);
+}
+
+Identity identify(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return identityOf(info);
+}
+
+Failure read(const QString &path, qint64 maxBytes, QByteArray *bytes, Identity *identity,
+             const Judge &judge)
 {
     bytes->clear();
+    if (identity)
+        *identity = {};
     const QByteArray name = QFile::encodeName(path);
     // A device is not even opened (opening some has effects of its own); what is opened is
     // checked again, so a file swapped in between is still refused.
@@ -82,13 +114,18 @@ Failure read(const QString &path, qint64 maxBytes, QByteArray *bytes)
         return Failure::Unreadable;
     if (const Failure why = notRegular(info.st_mode); why != Failure::None)
         return why;
-    return readBounded(info.st_size, maxBytes, bytes, [&file](char *buffer, qsizetype room) {
-        for (;;) {
-            const ssize_t got = ::read(file.get(), buffer, size_t(room));
-            if (got >= 0 || errno != EINTR)
-                return qint64(got);
-        }
-    });
+    if (identity)
+        *identity = identityOf(info);
+    return readBounded(
+        info.st_size, maxBytes, bytes,
+        [&file](char *buffer, qsizetype room) {
+            for (;;) {
+                const ssize_t got = ::read(file.get(), buffer, size_t(room));
+                if (got >= 0 || errno != EINTR)
+                    return qint64(got);
+            }
+        },
+        judge);
 }
 
 } // namespace novantara::picturefile

@@ -4,6 +4,7 @@
 #include "screens/board/form2.h"
 #include "screens/draw/form1.h"
 #include "screens/sequence/form3.h"
+#include "support/windowtest.h"
 
 #include <QApplication>
 #include <QFile>
@@ -15,25 +16,12 @@
 
 using novantara::forms::FormButton;
 
+using novantara::testing::differing;
+using novantara::testing::picture;
+
 namespace {
 
 using Make = std::function<std::unique_ptr<QWidget>()>;
-
-// The pixels where two pictures of the same size differ.
-QRect differing(const QImage &a, const QImage &b)
-{
-    QRect box;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
-QImage picture(QWidget *w)
-{
-    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "screens/board/form2.h"
 #include "screens/draw/form1.h"
 #include "screens/sequence/form3.h"
+#include "support/windowtest.h"
 
 #include <QApplication>
 #include <QImage>
@@ -14,25 +15,12 @@
 #include <functional>
 #include <memory>
 
+using novantara::testing::differing;
+using novantara::testing::picture;
+
 namespace {
 
 using Make = std::function<std::unique_ptr<QWidget>()>;
-
-QImage picture(QWidget *w)
-{
-    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The pixels where two pictures of the same size differ.
-QRect differing(const QImage &a, const QImage &b)
-{
-    QRect box;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
 
 // Where the label's text shows on its window, in the window's device pixels: what changes
 // when the text goes.

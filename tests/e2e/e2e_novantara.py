@@ -528,8 +528,10 @@ class Placement(ProgramCase):
         except AssertionError:
             self.fail(self.misplaced(what, self.x.frame(win), scale))
 
-    def check_every_window(self, scale=1):
-        if scale != 1:
+    def check_every_window(self, scale=1, env=None):
+        if env is not None:
+            self.start_program(env=env)
+        elif scale != 1:
             self.start_program(env={"QT_SCALE_FACTOR": str(scale)})
         splash, _ = self.wait_splash(scale)
         self.assert_placed("splash", splash, scale)
@@ -556,12 +558,46 @@ class Placement(ProgramCase):
         win = self.showing()[DRAW][0]
         _, _, w, h = self.x.geometry(win)
         self.assertEqual(w, px(MAIN_CLIENT[0], 0.5), f"the draw screen is {w}x{h}")
-        menu = h - px(MAIN_CLIENT[1], 0.5)
-        # The footer band (#FFC080), where a full-size drawing would show the orange frame.
+        self.assertFooter(win, h, 0.5)
+
+    def assertFooter(self, win, h, scale):
+        menu = h - px(MAIN_CLIENT[1], scale)
+        # The footer band (#FFC080), where a drawing at another size would show something else.
         footer = (1980, 7206)  # its left end, clear of the text
-        spot = (px(footer[0], 0.5), menu + px(footer[1], 0.5), 2, 2)
-        self.wait_pixels("the footer band at half size", lambda: self.x.pixels(win, spot),
-                         lambda seen: set(seen) == {0xFFC080})
+        spot = (px(footer[0], scale), menu + px(footer[1], scale), 2, 2)
+        self.wait_pixels(f"the footer band at {scale} times the size",
+                         lambda: self.x.pixels(win, spot), lambda seen: set(seen) == {0xFFC080})
+
+
+    def test_every_scale_setting_bounded(self):
+        # Whatever sets the scale, and however the settings combine, the windows are drawn at
+        # 0.5 to 8 times their size and placed as at that factor; a value dropped or brought
+        # to the bound says so in one line. Xvfb's one screen is named "screen".
+        for env, scale, lines in (
+                ({"QT_SCREEN_SCALE_FACTORS": "0.5"}, 0.5, 0),
+                ({"QT_SCREEN_SCALE_FACTORS": "altro=3;screen=0.5"}, 0.5, 0),
+                ({"QT_SCREEN_SCALE_FACTORS": "1e308"}, 1, 1),
+                ({"QT_SCREEN_SCALE_FACTORS": "100"}, 1, 1),
+                ({"QT_SCALE_FACTOR": "8", "QT_SCREEN_SCALE_FACTORS": "8"}, 8, 1),
+                ({"QT_SCALE_FACTOR": "2", "QT_SCREEN_SCALE_FACTORS": "0.5"}, 1, 0),
+                ({"QT_FONT_DPI": "10000"}, 1, 1),
+                ({"QT_FONT_DPI": "192"}, 2, 0)):
+            with self.subTest(**env):
+                before = len(self.lines())
+                self.check_every_window(scale, env=env)
+                win = self.showing()[DRAW][0]
+                _, _, w, h = self.x.geometry(win)
+                self.assertEqual(w, px(MAIN_CLIENT[0], scale), f"the draw screen is {w}x{h}")
+                if scale <= 1:  # drawn whole, as at that factor: its footer where it belongs
+                    self.assertFooter(win, h, scale)
+                said = self.lines()[before:]
+                self.assertEqual(len(said), lines, said)
+
+    def lines(self):
+        """The program's lines on the standard error so far."""
+        with open(self.log.name, "rb") as log:
+            output = log.read().decode("utf-8", "replace")
+        return [line for line in output.splitlines() if line.startswith("novantara: ")]
 
 
 class SmallScreen(Placement):
@@ -571,6 +607,7 @@ class SmallScreen(Placement):
         self.check_every_window()
 
     test_centred_with_frame = None
+    test_every_scale_setting_bounded = None
 
 
 class Splash(ProgramCase):

@@ -7,6 +7,7 @@ Usage: e2e_screenreader.py --program PATH [--artifacts DIR] [unittest arguments]
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -33,11 +34,21 @@ def wait_for(what, predicate, timeout=WAIT):
     return xsession.wait_for(what, predicate, timeout, poll=0.05)
 
 
+def start_under_orca(case, **session):
+    """An accessibility session for the case, with Orca in it, and the program started there;
+    both go with the case."""
+    case.session = a11ysession.A11ySession(error=AssertionError, **session)
+    case.addCleanup(case.session.close)
+    case.session.start_orca()
+    case.proc = subprocess.Popen([PROGRAM], cwd=os.path.dirname(PROGRAM), env=case.session.env,
+                                 stdout=subprocess.DEVNULL,
+                                 stderr=case.session.log("program.log"), start_new_session=True)
+    case.addCleanup(stop_group, case.proc)
+
+
 class ScreenReader(unittest.TestCase):
     def setUp(self):
-        self.session = a11ysession.A11ySession(error=AssertionError)
-        self.addCleanup(self.session.close)
-        self.session.start_orca()
+        start_under_orca(self)
         # pyatspi finds the accessibility bus through the session bus, at import.
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.session.env["DBUS_SESSION_BUS_ADDRESS"]
         os.environ["DISPLAY"] = self.session.display
@@ -46,11 +57,6 @@ class ScreenReader(unittest.TestCase):
             warnings.simplefilter("ignore", ImportWarning)
             import pyatspi
         self.pyatspi = pyatspi
-        self.proc = subprocess.Popen([PROGRAM], cwd=os.path.dirname(PROGRAM),
-                                     env=self.session.env, stdout=subprocess.DEVNULL,
-                                     stderr=self.session.log("program.log"),
-                                     start_new_session=True)
-        self.addCleanup(stop_group, self.proc)
         self.addCleanup(self._keep_orca_output)
 
     def _keep_orca_output(self):
@@ -157,7 +163,9 @@ class ScreenReader(unittest.TestCase):
             number = wait_for(f"draw {k} in the read-out", lambda: (
                 self.text_of(count).strip() == str(k) and self.text_of(last).strip()))
             drawn.append(int(number))
-            self.wait_said(f"Estratto il {number}, totale {k}", after=before)
+            # Pressed as soon as Orca has the call before, which a voice would still be
+            # saying: the call may name that one's number again.
+            self.wait_said(f"il {number}", f"totale {k}", after=before)
             tens, units = divmod(int(number), 10)
             for picture in (f"Unità, {units}", f"Decine, {tens}" if tens else "Decine, vuoto"):
                 wait_for(f"the picture named {picture!r}",
@@ -166,7 +174,8 @@ class ScreenReader(unittest.TestCase):
         self.assertFalse(self.said("Tabellone"), "the hidden board was spoken")
         # The notices reach braille too, and carry no role word.
         wait_for(f"the last notice in braille; it showed {self.session.braille()[-3:]}",
-                 lambda: f"Estratto il {drawn[-1]}, totale 3" in self.session.braille())
+                 lambda: any(f"il {drawn[-1]}, totale 3" in line
+                             for line in self.session.braille()))
         self.assertFalse(self.said("notification"), self.session.speech())
 
         # Tab to the last-number read-out: its whole value is spoken, every digit.
@@ -282,13 +291,79 @@ class ScreenReader(unittest.TestCase):
         last_number = self.text_of(last)
         before = len(self.session.speech())
         self.key("space")
-        self.wait_said("Tutti i 90 numeri sono usciti", after=before)
+        # Said again whole if the 90th call may still be being said, else in short.
+        self.wait_said("numeri sono usciti", after=before)
         self.assertEqual(self.text_of(count).strip(), "90")
         self.assertEqual(self.text_of(last), last_number)
 
         spoken = [line for line in self.session.speech()
                   if line.startswith(("Estratto il", "Tutti i", "Nuova partita"))]
         print("\nOrca's notices:", *spoken, sep="\n  ", file=sys.stderr)
+
+
+class PacedVoice(unittest.TestCase):
+    """Orca speaking through a voice that takes a voice's time: what the hall hears whole."""
+
+    def setUp(self):
+        start_under_orca(self, paced_voice=True)
+        self.addCleanup(self._keep_heard)
+
+    def _keep_heard(self):
+        heard = self.session.heard()
+        print("\nHeard through the paced voice:", *(
+            f"{start - heard[0][0]:7.2f} s  {'whole' if whole else 'cut  '}  {text}"
+            for start, text, whole in heard), sep="\n  ", file=sys.stderr)
+
+    def keys(self, *names, delay_ms=0):
+        subprocess.run(["xdotool", "key", "--delay", str(delay_ms), *names],
+                       env=self.session.env, check=True, timeout=WAIT)
+
+    def heard_whole(self, fragment, after=0):
+        """Waits until the voice has said, to its end, a call holding fragment; returns it."""
+        def whole():
+            return next((text for _, text, done in self.session.heard()[after:]
+                         if done and fragment in text), None)
+        try:
+            return wait_for(f"the voice to say {fragment!r} whole", whole, timeout=60)
+        except AssertionError as timeout:
+            raise AssertionError(f"{timeout}; it said {self.session.heard()[after:]}") from None
+
+    def numbers(self, call):
+        return [int(n) for n in re.findall(r"il (\d+)", call.split(", totale")[0])]
+
+    def test_quick_presses_heard_whole(self):
+        self.heard_whole("Premere un tasto per iniziare")
+        self.keys("space")
+        self.heard_whole("Estrai il numero")
+        drawn = []
+
+        # Two presses 300 ms apart: the second call names both numbers, and is heard whole.
+        before = len(self.session.heard())
+        self.keys("space", "space", delay_ms=300)
+        call = self.heard_whole("totale 2", before)
+        self.assertEqual(len(self.numbers(call)), 2, call)
+        drawn += self.numbers(call)
+
+        # A burst of ten: every number of it in the call heard at its end.
+        before = len(self.session.heard())
+        self.keys(*["space"] * 10, delay_ms=10)
+        call = self.heard_whole("totale 12", before)
+        # Its first numbers may be the last call's again, which a slow voice might not have
+        # finished; the last ten are the burst's.
+        named = self.numbers(call)
+        burst = named[-10:]
+        self.assertEqual(len(burst), 10, call)
+        self.assertTrue(set(named[:-10]) <= set(drawn), call)
+        drawn += burst
+        self.assertEqual(len(set(drawn)), 12, f"numbers heard: {drawn}")
+
+        # A new game is heard, and so is the first draw after it.
+        before = len(self.session.heard())
+        self.keys(*["Tab"] * 7)
+        self.heard_whole("Nuova Partita push button", before)
+        before = len(self.session.heard())
+        self.keys("space")
+        self.heard_whole("Nuova partita, nessun numero estratto", before)
 
 
 def main():

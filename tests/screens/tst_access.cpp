@@ -21,6 +21,9 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <chrono>
+#include <functional>
+#include <memory>
 
 using novantara::Form1;
 using novantara::Form2;
@@ -99,12 +102,20 @@ QString accessibleName(QWidget *w)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
+// The calls' clock of an operator who waits for each call to be said before pressing again.
+std::function<novantara::Chiamate::Clock::time_point()> unhurried()
+{
+    auto now = std::make_shared<novantara::Chiamate::Clock::time_point>();
+    return [now] { return *now += std::chrono::seconds(10); };
+}
+
 struct Windows
 {
     explicit Windows(std::initializer_list<int> candidates)
         : form(std::make_unique<novantara::engine::Partita>(
               std::make_unique<ScriptedGeneratore>(candidates)))
     {
+        form.setCallClock(unhurried());
         // The window set's wiring, in small.
         QObject::connect(&form, &Form1::boardCell, &board, &Form2::setCell);
         QObject::connect(&form, &Form1::sequenceCell, &sequence, &Form3::setCell);
@@ -384,6 +395,7 @@ void TestAccess::endOfGameIsTold()
         generator->push(n);
     Form1 form(std::make_unique<novantara::engine::Partita>(
         std::unique_ptr<novantara::engine::Sorgente>(generator)));
+    form.setCallClock(unhurried());
     Form2 board;
     QObject::connect(&form, &Form1::boardCell, &board, &Form2::setCell);
     form.show();

@@ -32,9 +32,13 @@ class A11ySession(xsession.XSession):
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON, so that Qt programs expose their tree at once.
     """
 
-    def __init__(self, prefix="novantara-a11y-", **kwargs):
-        self.bus = self.launcher = self.orca = None
+    def __init__(self, prefix="novantara-a11y-", paced_voice=False, **kwargs):
+        """paced_voice: Orca speaks through a speech server of the session's own whose voice
+        takes a voice's time and writes down what was heard whole (heard()); otherwise Orca
+        has no speech server, and only its debug output tells what it would say."""
+        self.bus = self.launcher = self.orca = self.speechd = None
         self._orca_out = None
+        self._paced = paced_voice
         super().__init__(prefix, **kwargs)
         try:
             self._start_buses()
@@ -53,8 +57,8 @@ class A11ySession(xsession.XSession):
                         GSETTINGS_BACKEND="memory")
         self.env.pop("AT_SPI_BUS_ADDRESS", None)
         # Orca's speech server, started on demand, hangs Orca where there is no sound device
-        # (a build machine, a container, a login over SSH): Orca's debug output, not its
-        # voice, is what is read here.
+        # (a build machine, a container, a login over SSH): it is never started on demand
+        # here, and Orca's debug output is what tells what it says, or the paced voice.
         speechd = os.path.join(self.env["XDG_CONFIG_HOME"], "speech-dispatcher")
         os.makedirs(speechd)
         with open(os.path.join(speechd, "speechd.conf"), "w") as f:
@@ -69,6 +73,50 @@ class A11ySession(xsession.XSession):
             env=self.env, stdout=subprocess.DEVNULL, stderr=self.log("at-spi.log"),
             start_new_session=True)
         self._wait_long("the accessibility bus", lambda: self._has_owner("org.a11y.Bus"))
+        if self._paced:
+            self._start_paced_voice()
+
+    def _start_paced_voice(self):
+        """A speech server on the socket Orca looks for, whose one voice is pacedvoice.py;
+        ALSA's null device stands for the sound card it opens and never uses."""
+        config = os.path.join(self.tmp, "speechd")
+        os.makedirs(os.path.join(config, "modules"))
+        self._heard = os.path.join(self.tmp, "heard.log")
+        open(self._heard, "w").close()
+        audio = 'AudioOutputMethod "alsa"\nAudioALSADevice "null"\n'
+        with open(os.path.join(config, "speechd.conf"), "w") as f:
+            f.write('AddModule "paced" "sd_generic" "paced.conf"\nDefaultModule paced\n'
+                    'DefaultLanguage "it"\n' + audio)
+        voice = os.path.join(HERE, "pacedvoice.py")
+        with open(os.path.join(config, "modules", "paced.conf"), "w") as f:
+            f.write(f'GenericExecuteSynth "exec {sys.executable} {voice} {self._heard} '
+                    "\\'$DATA\\'\"\n"
+                    'AddVoice "it" "MALE1" "it"\nAddVoice "en" "MALE1" "en"\n' + audio)
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+        self.speechd = subprocess.Popen(
+            ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", config,
+             "--socket-path", socket, "--log-dir", self.tmp],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=self.log("speechd.log"),
+            start_new_session=True)
+        self._wait_long("the speech server", lambda: self._speechd_up(socket))
+
+    def _speechd_up(self, socket):
+        if self.speechd.poll() is not None:
+            raise self._error(f"speech-dispatcher exited with status {self.speechd.returncode}")
+        return os.path.exists(socket)
+
+    def heard(self):
+        """What the paced voice has said so far, in order: (start time, text, whole), whole
+        False for an utterance the next one cut short (or one still being said)."""
+        said = []
+        with open(self._heard, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                start, what, text = line.rstrip("\n").split("\t", 2)
+                if what == "start":
+                    said.append([float(start), text, False])
+                elif said and said[-1][1] == text:
+                    said[-1][2] = True
+        return [tuple(entry) for entry in said]
 
     def _wait_long(self, what, predicate):
         return wait_for(what, predicate, BUS_WAIT, error=self._error, poll=0.05)
@@ -140,6 +188,7 @@ class A11ySession(xsession.XSession):
 
     def close(self):
         stop_group(self.orca)
+        stop_group(self.speechd)
         stop_group(self.launcher)
         stop_group(self.bus)
         super().close()

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -167,6 +168,60 @@ inline QByteArray padded(const QByteArray &jpeg, unsigned char marker, const QBy
         return {};
     return jpeg.left(where) + filler.repeated((size - jpeg.size()) / filler.size()) +
            jpeg.mid(where);
+}
+
+// A flat CMYK picture of `side` x `side` whose every MCU of four blocks is one byte (one-bit DC
+// and end-of-block codes) followed by a restart marker: some 3 MB at 8192, small for its work,
+// since every restart takes the decoder off its fast path. Made from a small one, whose MCUs
+// are all alike, the DC predictor starting afresh after each restart.
+inline QByteArray restartEveryMcu(int side)
+{
+    const QByteArray small = compress(
+        16, 8, 4, JCS_CMYK,
+        [](jpeg_compress_struct &cinfo) {
+            cinfo.optimize_coding = TRUE;
+            cinfo.restart_interval = 1;
+        },
+        [](std::vector<JSAMPLE> &row, int) { std::fill(row.begin(), row.end(), JSAMPLE(128)); });
+    const qsizetype sos = small.indexOf("\xFF\xDA");
+    const qsizetype data = sos + 2 +
+                           (static_cast<unsigned char>(small[sos + 2]) << 8 |
+                            static_cast<unsigned char>(small[sos + 3]));
+    const QByteArray mcu = small.mid(data, small.indexOf("\xFF\xD0", data) - data);
+    const qsizetype mcus = qsizetype(side / 8) * (side / 8);
+    QByteArray out = claimingSize(small.left(data), side, side);
+    out.reserve(out.size() + mcus * (mcu.size() + 2) + 2);
+    for (qsizetype i = 0; i < mcus; ++i) {
+        out += mcu;
+        if (i + 1 < mcus)
+            out += bytes({char(0xFF), char(0xD0 + i % 8)});
+    }
+    return out + "\xFF\xD9";
+}
+
+// A flat progressive grey picture of two first scans at the lowest precision and fifteen
+// refinement scans, each a pass over every coefficient of every block: a few kilobytes.
+inline QByteArray refinements(int side)
+{
+    std::vector<jpeg_scan_info> scans = {{1, {0}, 0, 0, 0, 5}, {1, {0}, 1, 63, 0, 10}};
+    for (int al = 4; al >= 0; --al)
+        scans.push_back({1, {0}, 0, 0, al + 1, al});
+    for (int al = 9; al >= 0; --al)
+        scans.push_back({1, {0}, 1, 63, al + 1, al});
+    return encode(side, side, scans, JCS_GRAYSCALE, 1, true);
+}
+
+// `jpeg` with its frame marker (SOF0 or SOF2) made `marker`: SOF3 lossless, SOF5 hierarchical.
+inline QByteArray withFrameMarker(QByteArray jpeg, unsigned char marker)
+{
+    for (qsizetype i = 2; i + 1 < jpeg.size(); ++i) {
+        const auto m = static_cast<unsigned char>(jpeg[i + 1]);
+        if (static_cast<unsigned char>(jpeg[i]) == 0xFF && (m == 0xC0 || m == 0xC2)) {
+            jpeg[i + 1] = char(marker);
+            return jpeg;
+        }
+    }
+    return {};
 }
 
 // `variant` with a comment naming `picture` by its SHA-256, as the artwork tool writes it.

@@ -1,16 +1,36 @@
 #pragma once
 
 // What tests of the real windows share: the event loop's work between two operator actions,
-// a click on a named button, and a working directory changed for one scope.
+// a click on a named button, a working directory changed for one scope, and what a widget
+// paints.
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <QWidget>
 
 namespace novantara::testing {
+
+// What the widget paints, as the screen would show it.
+inline QImage picture(QWidget *w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels where two pictures of the same size differ.
+inline QRect differing(const QImage &a, const QImage &b)
+{
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
 
 // Runs what the event loop would run between two operator actions: until the queue is empty,
 // work posted by that work and deferred deletes included.

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <io.h>
@@ -48,6 +49,8 @@ const char *nameOf(Failure f)
         return "ReadError";
     case Failure::Unreadable:
         return "Unreadable";
+    case Failure::Refused:
+        return "Refused";
     }
     return "?";
 }
@@ -154,6 +157,26 @@ int main()
     } else {
         check("pipe", pipeName, Failure::NotRegular);
         CloseHandle(pipe);
+    }
+
+    // Which version of a file is there: the read's own, the same until the file changes, and
+    // none for what is no file on disk.
+    {
+        picturefile::Identity read;
+        QByteArray got;
+        const bool readOk = picturefile::read(jpeg, kMax, &got, &read) == Failure::None;
+        const picturefile::Identity now = picturefile::identify(jpeg);
+        const bool same = readOk && read == now && now.size == binary.size() && now.changed != 0;
+        const bool rewritten = write(jpeg, binary + binary) && picturefile::identify(jpeg) != now;
+        const bool none = picturefile::identify(nested).size < 0 &&
+                          picturefile::identify(QStringLiteral("NUL")).size < 0 &&
+                          picturefile::identify(dir + QStringLiteral("\\quattro.jpg")).size < 0;
+        for (const auto &[name, ok] : {std::pair{"identity-of-the-read", same},
+                                       std::pair{"identity-after-a-rewrite", rewritten},
+                                       std::pair{"no-identity-without-a-file", none}}) {
+            ok ? ++passed : ++failed;
+            std::printf("%s %s\n", ok ? "PASS" : "FAIL", name);
+        }
     }
 
     for (const QString &f : {jpeg, full, over, empty})
