@@ -360,7 +360,7 @@ class PacedVoice(unittest.TestCase):
         # A new game is heard, and so is the first draw after it.
         before = len(self.session.heard())
         self.keys(*["Tab"] * 7)
-        self.heard_whole("Nuova Partita push button", before)
+        self.heard_whole("Nuova Partita " + BUTTON, before)
         before = len(self.session.heard())
         self.keys("space")
         self.heard_whole("Nuova partita, nessun numero estratto", before)
