@@ -42,13 +42,16 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ctest --preset sanitize --parallel "$jobs"
 [[ $stages == all ]] || exit 0
 
-# The releases the program is made for: each machine tries the other too.
+# The releases the program is made for: each machine tries the other too
+# (NOVANTARA_OTHER_RELEASE names another, or none).
 . /etc/os-release
 case $VERSION_CODENAME in
 bookworm) other=trixie ;;
 trixie) other=bookworm ;;
 *) other= ;;
 esac
+other=${NOVANTARA_OTHER_RELEASE-$other}
+[[ $other != none ]] || other=
 if [[ -n $other ]]; then
     echo "== the Linux stages on Debian $other, in a fresh root (scripts/fresh-root.sh)"
     # The root's test logs land in build-$other/ (build-$other/root.log says how it was made).
