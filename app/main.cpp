@@ -1,3 +1,4 @@
+#include "app/platform.h"
 #include "app/startup.h"
 #include "app/windowset.h"
 
@@ -5,6 +6,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Before anything that may have a line to say or that an installer would find open.
+    novantara::app::routeMessages();
+    novantara::app::announcePresence();
     novantara::app::BeforeApplication before(argc, argv);
     QApplication app(before.argc(), before.argv());
     novantara::WindowSet windows;

@@ -17,7 +17,6 @@
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTranslator>
-#include <cstdio>
 
 namespace novantara::app {
 
@@ -48,7 +47,7 @@ template <class Window> void buildAndPaintOnce()
 void tell(const QList<QByteArray> &lines)
 {
     for (const QByteArray &line : lines)
-        std::fprintf(stderr, "%s\n", line.constData());
+        tellLine(line);
 }
 
 // The layout's scale on the screen the windows open on, once Qt has its factor there.
@@ -90,8 +89,9 @@ void startUp(QApplication &app, WindowSet &windows, const BeforeApplication &bef
     // The name and version that task bars match to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("novantara"));
     QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
-    // Screen readers hear nothing of the windows that are not showing.
-    forms::quietHiddenWindows();
+    // What screen readers are told of the controls, and nothing of the windows that are not
+    // showing.
+    forms::installAccessibility();
 
     // What only the main windows need waits until the splash has been painted, and is ready
     // before the operator dismisses it.

@@ -12,7 +12,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <initializer_list>
+#include <algorithm>
 
 namespace novantara {
 
@@ -44,8 +44,7 @@ WindowSet::WindowSet(std::unique_ptr<engine::Sorgente> source, QObject *parent)
 WindowSet::~WindowSet()
 {
     ending_ = true; // no end checks while tearing down
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{leaving_, about_, splash_, form1_, form2_, form3_})
+    for (QWidget *w : windows())
         delete w;
 }
 
@@ -154,19 +153,16 @@ void WindowSet::checkEnd()
     }
     // Left alone minimised, the About window, which has no task-bar button, would keep an
     // invisible program running: it comes back on screen instead.
-    if (about_ && about_->isMinimized() && !showing(form1_) && !showing(form2_) &&
-        !showing(form3_) && !showing(splash_))
+    if (about_ && about_->isMinimized() && !anyShowingBut(about_))
         present(*about_);
 }
 
 void WindowSet::switchTo(Screen target)
 {
-    if (target != Screen::Draw)
-        form1().hide();
-    if (target != Screen::Board)
-        form2().hide();
-    if (target != Screen::Sequence)
-        form3().hide();
+    // Only a window that exists can be showing: none is made just to be hidden.
+    for (const Screen other : {Screen::Draw, Screen::Board, Screen::Sequence})
+        if (QWidget *window = existing(other); other != target && window)
+            window->hide();
     switch (target) {
     case Screen::Draw:
         present(form1());
@@ -209,29 +205,44 @@ void WindowSet::start()
 void WindowSet::endProgram()
 {
     ending_ = true;
-    for (QWidget *w : std::initializer_list<QWidget *>{about_, splash_, form1_, form2_, form3_})
+    for (QWidget *w : windows())
         if (w)
             w->hide();
     QCoreApplication::exit(0);
 }
 
-bool WindowSet::exists(Screen window) const
+std::array<QWidget *, 6> WindowSet::windows() const
+{
+    return {leaving_, about_, splash_, form1_, form2_, form3_};
+}
+
+QWidget *WindowSet::existing(Screen window) const
 {
     switch (window) {
     case Screen::Draw:
-        return !form1_.isNull();
+        return form1_;
     case Screen::Board:
-        return !form2_.isNull();
+        return form2_;
     case Screen::Sequence:
-        return !form3_.isNull();
+        return form3_;
     }
-    return false;
+    return nullptr;
+}
+
+bool WindowSet::exists(Screen window) const
+{
+    return existing(window) != nullptr;
+}
+
+bool WindowSet::anyShowingBut(const QWidget *except) const
+{
+    return std::ranges::any_of(windows(),
+                               [except](const QWidget *w) { return w != except && showing(w); });
 }
 
 bool WindowSet::anyShowing() const
 {
-    return showing(form1_) || showing(form2_) || showing(form3_) || showing(about_) ||
-           showing(splash_);
+    return anyShowingBut(nullptr);
 }
 
 } // namespace novantara

@@ -18,6 +18,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <array>
 #include <memory>
 
 namespace novantara {
@@ -80,6 +81,11 @@ protected:
 private:
     template <class W, class Make, class Wire> W &instance(QPointer<W> &slot, Make make, Wire wire);
     void wireRequests(forms::MainForm *form);
+    // Every window this set has made and not yet destroyed (null where there is none), the
+    // splash on its way out included.
+    std::array<QWidget *, 6> windows() const;
+    QWidget *existing(Screen window) const;
+    bool anyShowingBut(const QWidget *except) const;
     void watch(QWidget *window);
     void scheduleEndCheck();
     void checkEnd();

@@ -20,3 +20,14 @@ function(novantara_module target folder)
     set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   endif()
 endfunction()
+
+# The one place where a library's source differs between systems: <base>_win32.cpp on Windows,
+# <base>_posix.cpp elsewhere.
+#   novantara_platform_sources(<target> <base>)
+function(novantara_platform_sources target base)
+  if(WIN32)
+    target_sources(${target} PRIVATE ${base}_win32.cpp)
+  else()
+    target_sources(${target} PRIVATE ${base}_posix.cpp)
+  endif()
+endfunction()

@@ -15,12 +15,17 @@ inline constexpr const char *kVersion = NOVANTARA_VERSION_STRING;
 // The three main windows; exactly one of them is showing once the splash is gone.
 enum class Screen { Draw, Board, Sequence };
 
-// The client area of every main window, in twips.
-struct ClientSize
+// What every main window's caption begins with, before the screen's own name.
+inline constexpr const char *kCaptionPrefix = "Novantara 2003 by Rimaz - ";
+
+// A place or a size in twips, the unit the layouts are drawn in (x is the width of a size).
+struct Twips
 {
-    int width;
-    int height;
+    int x = 0;
+    int y = 0;
 };
-inline constexpr ClientSize kMainClientSize{9900, 7620};
+
+// The client area of every main window.
+inline constexpr Twips kMainClientSize{9900, 7620};
 
 } // namespace novantara

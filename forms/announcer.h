@@ -1,14 +1,24 @@
 #pragma once
 
+#include <QAccessible>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
-class QAccessibleEvent;
-
 namespace novantara::forms {
+
+// The notice a screen reader presents where Qt has no announcements of its own. Its sentence is
+// the one line of text it holds, which is what braille and the reader's history show.
+class Notice : public QWidget
+{
+    Q_OBJECT
+public:
+    Notice(QWidget *parent, QAccessible::Id textId);
+
+    const QAccessible::Id textId; // the text it holds, for the accessibility layer
+};
 
 // An invisible presence that screen readers announce a sentence from each time it is given
 // one, without a role word before it. Nothing is drawn and it takes no clicks or focus. How the
@@ -26,6 +36,8 @@ public:
     // window stays silent.
     void announce(const QString &sentence);
     QString sentence() const { return sentence_; }
+    // What a notice is for screen readers, for the accessibility layer's factory.
+    static QAccessibleInterface *noticeInterface(Notice *notice);
 
 private:
     struct Channel;

@@ -18,6 +18,12 @@ Announcer::Announcer(QWidget *parent) : QWidget(parent), channel_(std::make_uniq
 
 Announcer::~Announcer() = default;
 
+// No notice is ever made here.
+QAccessibleInterface *Announcer::noticeInterface(Notice *)
+{
+    return nullptr;
+}
+
 void Announcer::announce(const QString &sentence)
 {
     if (!window()->isVisible())

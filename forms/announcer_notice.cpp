@@ -7,17 +7,6 @@ namespace novantara::forms {
 
 namespace {
 
-// The notice a screen reader presents. Its sentence is the one line of text it holds, which is
-// what braille and the reader's history show.
-class Notice : public QWidget
-{
-    Q_OBJECT
-public:
-    Notice(Announcer *announcer, QAccessible::Id textId) : QWidget(announcer), textId(textId) {}
-
-    const QAccessible::Id textId;
-};
-
 // A notice holds one line of text: its sentence, read when the notice appears. Changing it
 // is no event of its own.
 class NoticeAccessible : public QAccessibleWidget
@@ -74,16 +63,14 @@ private:
     QPointer<Notice> notice_;
 };
 
-QAccessibleInterface *factory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(Notice::staticMetaObject.className()))
-        return new NoticeAccessible(static_cast<Notice *>(object));
-    if (className == QLatin1String(Announcer::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StatusBar);
-    return nullptr;
-}
-
 } // namespace
+
+Notice::Notice(QWidget *parent, QAccessible::Id textId) : QWidget(parent), textId(textId) {}
+
+QAccessibleInterface *Announcer::noticeInterface(Notice *notice)
+{
+    return new NoticeAccessible(notice);
+}
 
 // An invisible status bar holding the notice.
 struct Announcer::Channel
@@ -94,8 +81,6 @@ struct Announcer::Channel
 
 Announcer::Announcer(QWidget *parent) : QWidget(parent)
 {
-    // Before a reader can ask for the notice or the status bar around it.
-    QAccessible::installFactory(&factory);
     auto *text = new NoticeTextAccessible(this);
     const QAccessible::Id textId = QAccessible::registerAccessibleInterface(text);
     auto *notice = new Notice(this, textId);
@@ -133,5 +118,3 @@ std::optional<QString> announcedSentence(QAccessibleEvent *event)
 }
 
 } // namespace novantara::forms
-
-#include "announcer_notice.moc"

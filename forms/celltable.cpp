@@ -1,5 +1,7 @@
 #include "forms/celltable.h"
 
+#include "forms/textboxaccessible.h"
+
 #include <QAccessibleObject>
 #include <QEvent>
 #include <QLineEdit>
@@ -8,8 +10,6 @@
 namespace novantara::forms {
 
 namespace {
-
-constexpr const char *kTableProperty = "novantara_cellTable";
 
 // A place in the table, holding its text box: readers say the row and the column when the
 // focus comes to a box in another one.
@@ -167,23 +167,56 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent *) override {}
 };
 
-QAccessibleInterface *factory(const QString &className, QObject *object)
+// A cell is a text box whose name is what its table says of it, sitting in its place in the
+// table, which tells its row and column.
+class CellAccessible : public TextBoxAccessible
 {
-    if (className == QLatin1String(CellTable::staticMetaObject.className()))
-        return new CellTableAccessible(static_cast<CellTable *>(object));
-    return nullptr;
-}
+public:
+    CellAccessible(QLineEdit *cell, CellTable *table, int n)
+        : TextBoxAccessible(cell), table_(table), n_(n)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (table_ && t == QAccessible::Name)
+            return table_->cellName(n_);
+        // Orca's "where am I" on a text box says its name and description, not the table
+        // cell around it, which tells the row and the column on each move.
+        if (t == QAccessible::Description)
+            return CellTable::cellPlace(n_);
+        return TextBoxAccessible::text(t);
+    }
+
+    QAccessibleInterface *parent() const override
+    {
+        return table_ ? QAccessible::accessibleInterface(table_->cellId(n_))
+                      : TextBoxAccessible::parent();
+    }
+
+private:
+    QPointer<CellTable> table_;
+    int n_;
+};
 
 } // namespace
+
+QAccessibleInterface *CellTable::tableInterface(CellTable *table)
+{
+    return new CellTableAccessible(table);
+}
+
+QAccessibleInterface *CellTable::cellInterface(QLineEdit *cell)
+{
+    return new CellAccessible(cell, this, numberOf(cell));
+}
 
 CellTable::CellTable(const QString &name, std::span<QLineEdit *const> cells, CellName cellName)
     : QObject(cells.front()->parent()), name_(name), cellName_(cellName)
 {
-    QAccessible::installFactory(&factory);
     for (int n = 1; n <= kCount && n <= int(cells.size()); ++n) {
         QLineEdit *cell = cells[std::size_t(n - 1)];
         cells_[std::size_t(n)] = cell;
-        cell->setProperty(kTableProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+        written_[std::size_t(n)] = cell->text();
         told_[std::size_t(n)] = cellName_(n, cell->text());
         connect(cell, &QLineEdit::textChanged, this, [this, n] { textChanged(n); });
         // Cells go before their table when the window is destroyed.
@@ -192,6 +225,13 @@ CellTable::CellTable(const QString &name, std::span<QLineEdit *const> cells, Cel
             QAccessible::registerAccessibleInterface(new TableCellAccessible(this, n));
     }
     cells.front()->window()->installEventFilter(this);
+    // With a reader listening, a cell may have been given a plain text box's interface as it
+    // was made, before it had a table: it gets its own.
+    if (QAccessible::isActive())
+        for (int n = 1; n <= kCount; ++n)
+            if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(cell(n));
+                made && !dynamic_cast<CellAccessible *>(made))
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 CellTable::~CellTable()
@@ -211,10 +251,27 @@ QLineEdit *CellTable::cell(int n) const
     return n >= 1 && n <= kCount ? cells_[std::size_t(n)] : nullptr;
 }
 
+void CellTable::write(int n, const QString &text)
+{
+    if (QLineEdit *c = cell(n)) {
+        written_[std::size_t(n)] = text;
+        c->setText(text);
+    }
+}
+
 QString CellTable::cellName(int n) const
 {
     const QLineEdit *c = cell(n);
-    return c ? cellName_(n, c->text()) : QString();
+    if (!c)
+        return QString();
+    // What the program wrote tells what the cell stands for; what was typed over it, what it
+    // shows.
+    const QString &written = written_[std::size_t(n)];
+    QString name = cellName_(n, written);
+    if (c->text() != written)
+        name += c->text().trimmed().isEmpty() ? QStringLiteral(", casella vuota")
+                                              : QStringLiteral(", mostra ") + c->text();
+    return name;
 }
 
 QString CellTable::cellPlace(int n)
@@ -232,8 +289,13 @@ int CellTable::numberOf(const QObject *cell) const
 
 CellTable *CellTable::of(const QObject *cell)
 {
-    return cell ? qobject_cast<CellTable *>(cell->property(kTableProperty).value<QObject *>())
-                : nullptr;
+    if (!cell || !cell->parent())
+        return nullptr;
+    for (CellTable *table :
+         cell->parent()->findChildren<CellTable *>(QString(), Qt::FindDirectChildrenOnly))
+        if (table->numberOf(cell) > 0)
+            return table;
+    return nullptr;
 }
 
 void CellTable::textChanged(int n)

@@ -22,7 +22,7 @@ public:
     // The row and the column of cell n, from 0, top left first.
     static constexpr int row(int n) { return (n - 1) / kColumns; }
     static constexpr int column(int n) { return (n - 1) % kColumns; }
-    // What cell n says, given the text it holds.
+    // What cell n says, given the text the program wrote into it.
     using CellName = QString (*)(int n, const QString &text);
 
     // `cells` holds cells 1..90 in number order; the table is a child of their parent.
@@ -31,6 +31,8 @@ public:
 
     QString name() const { return name_; }
     QLineEdit *cell(int n) const;
+    // The program writes text into cell n; what the operator types there is shown beside it.
+    void write(int n, const QString &text);
     // The table cell that holds cell n, for the accessibility layer.
     QAccessible::Id cellId(int n) const;
     QString cellName(int n) const;
@@ -38,8 +40,13 @@ public:
     static QString cellPlace(int n);
     // The number of `cell`, or 0 when it is none of this table's.
     int numberOf(const QObject *cell) const;
-    // The table `cell` belongs to, if any.
+    // The table `cell` belongs to, if any: a table stands beside its cells.
     static CellTable *of(const QObject *cell);
+
+    // What the table and each of its cells are for screen readers, for the accessibility
+    // layer's factory.
+    static QAccessibleInterface *tableInterface(CellTable *table);
+    QAccessibleInterface *cellInterface(QLineEdit *cell);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -52,6 +59,8 @@ private:
     CellName cellName_;
     std::array<QLineEdit *, kCount + 1> cells_{};
     std::array<QAccessible::Id, kCount + 1> places_{};
+    // What the program last wrote into each cell: its name says what that stands for.
+    std::array<QString, kCount + 1> written_;
     // What a reader was last told each cell is called; a change made while the window is
     // hidden is told when it shows.
     std::array<QString, kCount + 1> told_;

@@ -2,7 +2,6 @@
 
 #include "forms/look.h"
 
-#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -23,19 +22,36 @@ void drawFocusRing(QPainter &p, const QRect &outer, const QColor &ring, int w)
     p.restore();
 }
 
-void drawFocusRingInside(QPainter &p, const QWidget *w, int frameWidth, const QColor &face)
+QRect ringAround(const QWidget *target)
 {
-    // A pixel of the face between border and ring keeps the ring from reading as a thicker
-    // border.
-    const int inset = frameWidth + 1;
-    if (w->hasFocus())
-        drawFocusRing(p, w->rect().adjusted(inset, inset, -inset, -inset), blackOrWhiteOn(face));
+    constexpr int margin = kFocusRingWidth + kFocusRingGap;
+    const QRect box = target->geometry();
+    const QRect inside = target->contentsRect().translated(box.topLeft());
+    QRect ring = box.adjusted(-margin, -margin, margin, margin);
+    if (!target->parentWidget())
+        return ring;
+    // A neighbour is a control beside the box, not one that holds it (the panel it lies on).
+    // On its side the ring goes inside the box's border: over the border, it would merge with
+    // the border's own dark line.
+    for (const QWidget *other :
+         target->parentWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect at = other->geometry();
+        if (other == target || !other->isVisibleTo(target->parentWidget()) ||
+            !at.intersects(ring) || at.contains(box))
+            continue;
+        if (at.left() >= box.center().x())
+            ring.setRight(inside.right());
+        else if (at.right() <= box.center().x())
+            ring.setLeft(inside.left());
+        else if (at.top() >= box.center().y())
+            ring.setBottom(inside.bottom());
+        else
+            ring.setTop(inside.top());
+    }
+    return ring;
 }
 
 namespace {
-
-// The line between the control and its ring.
-constexpr int kGap = 1;
 
 // Black or white, whichever stands out more from the least contrasting of the pixels.
 QColor standsOutFrom(const QImage &under, const QRect &except)
@@ -59,54 +75,25 @@ FocusRingAround::FocusRingAround(QWidget *target)
     : QFocusFrame(target->parentWidget()), target_(target)
 {
     hide();
-    target->installEventFilter(this);
-    follow();
 }
 
-bool FocusRingAround::eventFilter(QObject *watched, QEvent *event)
+void FocusRingAround::follow(bool focused)
 {
-    if (watched == target_) {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-            follow();
-            break;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
-void FocusRingAround::follow()
-{
-    hide();
-    if (!target_->hasFocus() || !target_->isVisible())
+    if (!focused) {
+        setWidget(nullptr);
         return;
-    constexpr int margin = kFocusRingWidth + kGap;
-    const QRect around = target_->geometry().adjusted(-margin, -margin, margin, margin);
-    // What lies under the ring now, without it.
-    const QImage under = parentWidget()->grab(around).toImage();
-    const qreal ratio = under.devicePixelRatio();
-    const int ring = qRound(kFocusRingWidth * ratio);
+    }
+    // What lies under the ring, the ring itself not included: it stands on the window, above
+    // the box's parent. Other controls paint it (the draw screen's orange panel, a dialog's
+    // face, a theme's colour), so only their pixels tell. The focus coming to a picture box
+    // takes about 0.6 ms at a scale of 1 and 2.9 ms at 2, of which the grab 0.04 and 0.12.
+    const QRect around = ringAround(target_);
+    const QImage under = target_->parentWidget()->grab(around).toImage();
+    const int ring = qRound(kFocusRingWidth * under.devicePixelRatio());
     colour_ = standsOutFrom(under,
                             QRect(ring, ring, under.width() - 2 * ring, under.height() - 2 * ring));
-    setGeometry(around);
-    raise();
-    show();
-}
-
-void FocusRingAround::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    drawFocusRing(p, rect(), colour_);
-    constexpr int w = kFocusRingWidth;
-    drawFocusRing(p, rect().adjusted(w, w, -w, -w),
-                  colour_ == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black), kGap);
+    setWidget(target_);
+    update();
 }
 
 } // namespace novantara::forms

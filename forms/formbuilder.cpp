@@ -1,6 +1,5 @@
 #include "forms/formbuilder.h"
 
-#include "forms/accessibility.h"
 #include "forms/formbutton.h"
 #include "forms/formlabel.h"
 #include "forms/framebox.h"
@@ -11,15 +10,10 @@
 #include "forms/shape.h"
 #include "forms/textbox.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 #include <string_view>
 #include <tuple>
@@ -173,50 +167,6 @@ QWidget *makeControl(const Control &c, Colour behind, QWidget *parent)
 
 } // namespace
 
-namespace {
-
-constexpr const char *kLayoutScale = "novantaraLayoutScale";
-
-int scaledPixels(int twips)
-{
-    const double scale = layoutScale();
-    if (scale == 1)
-        return toPixels(twips);
-    return static_cast<int>(std::lround(twips * scale / kTwipsPerPixel));
-}
-
-} // namespace
-
-double layoutScale()
-{
-    const QVariant scale = qApp ? qApp->property(kLayoutScale) : QVariant();
-    return scale.isValid() ? scale.toDouble() : 1.0;
-}
-
-void setLayoutScale(double scale)
-{
-    qApp->setProperty(kLayoutScale, scale);
-}
-
-int scaledWidth(int pixels)
-{
-    if (pixels <= 0)
-        return pixels;
-    return std::max(1, static_cast<int>(std::lround(pixels * layoutScale())));
-}
-
-QPoint toPixels(Twips at)
-{
-    return {scaledPixels(at.x), scaledPixels(at.y)};
-}
-
-QRect toPixels(Twips at, Twips size)
-{
-    const QPoint topLeft = toPixels(at);
-    const QPoint end = toPixels({at.x + size.x, at.y + size.y});
-    return {topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())};
-}
-
 QString objectName(const char *name, int index)
 {
     QString result = QString::fromUtf8(name);
@@ -244,7 +194,6 @@ void giveTextBoxLook(QWidget *surface, const Control &like)
 
 void build(QWidget *surface, std::span<const Control> table, Stacking stacking)
 {
-    installAccessibleInterfaces();
     std::vector<QWidget *> made(table.size(), nullptr);
     const auto make = [&](std::size_t row, QWidget *parent) {
         const Control &c = table[row];
@@ -315,6 +264,11 @@ void build(QWidget *surface, std::span<const Control> table, Stacking stacking)
 
 void setFocusOrder(std::initializer_list<QWidget *> order)
 {
+    setFocusOrder(std::span(order.begin(), order.size()));
+}
+
+void setFocusOrder(std::span<QWidget *const> order)
+{
     QWidget *previous = nullptr;
     for (QWidget *w : order) {
         if (previous && w)
@@ -364,65 +318,6 @@ void fitToBox(QLabel *label)
     }
     if (font.pointSizeF() != asked)
         label->setFont(font);
-}
-
-namespace {
-
-// Where a window's frame goes on the available area: centred, but never above or left of
-// it, so that a window larger than the area has its title bar on screen.
-QPoint framePlace(const QWidget *window)
-{
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return window->pos();
-    const QRect area = screen->availableGeometry();
-    const QSize frame = window->frameGeometry().size();
-    const auto place = [](int start, int room, int length) {
-        return start + std::max(0, (room - length) / 2);
-    };
-    return {place(area.left(), area.width(), frame.width()),
-            place(area.top(), area.height(), frame.height())};
-}
-
-// The window manager adds its frame only once a window is on screen, so the frame a window
-// was centred with before that was its bare client area. Watches the window until its frame is
-// known, places it again with that frame, and goes.
-class FramePlacer : public QObject
-{
-public:
-    explicit FramePlacer(QWidget *window) : QObject(window), window_(window)
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        // The first of these events to see the frame comes before the operator can move the
-        // window: the frame is added when the window is shown, or soon after.
-        if (watched == window_ &&
-            (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) &&
-            window_->isVisible() && window_->frameGeometry().size() != window_->size()) {
-            window_->removeEventFilter(this);
-            window_->move(framePlace(window_));
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QWidget *window_;
-};
-
-} // namespace
-
-void centre(QWidget *window)
-{
-    window->move(framePlace(window));
-    if (!window->windowFlags().testFlag(Qt::FramelessWindowHint) &&
-        window->frameGeometry().size() == window->size())
-        new FramePlacer(window); // owned by the window
 }
 
 } // namespace novantara::forms

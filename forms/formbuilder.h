@@ -47,15 +47,11 @@ template <class T> T *control(const QWidget *surface, const char *name, int inde
 
 // Chains the keyboard focus through the widgets in the order given.
 void setFocusOrder(std::initializer_list<QWidget *> order);
+void setFocusOrder(std::span<QWidget *const> order);
 
 // A label sized to its one-line text keeps the edge that its alignment names.
 void fitToText(QLabel *label);
 // A wrapped label whose text needs more lines than its box holds gets a smaller font.
 void fitToBox(QLabel *label);
-
-// Centres a top-level window with its frame on the screen it will appear on; one larger than
-// the screen's available area starts at its top-left corner. A frame that the window manager
-// adds later is taken into account once it is known.
-void centre(QWidget *window);
 
 } // namespace novantara::forms

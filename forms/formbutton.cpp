@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <algorithm>
 #include <cmath>
@@ -39,8 +40,6 @@ QRect FormButton::focusRect() const
 
 QFont FormButton::captionFont() const
 {
-    if (fittedText_ == text() && fittedFrom_ == font() && fittedSize_ == size())
-        return fitted_;
     QStyleOptionButton option;
     initStyleOption(&option);
     const QRect area = captionArea(option);
@@ -64,11 +63,7 @@ QFont FormButton::captionFont() const
                 break;
         }
     }
-    fitted_ = f;
-    fittedText_ = text();
-    fittedFrom_ = font();
-    fittedSize_ = size();
-    return fitted_;
+    return f;
 }
 
 void FormButton::paintEvent(QPaintEvent *)
@@ -78,6 +73,9 @@ void FormButton::paintEvent(QPaintEvent *)
     initStyleOption(&option);
     const QString caption = option.text;
     option.text.clear();
+    // The focus ring comes last, over the caption, as the style draws it on its own buttons.
+    const bool focused = option.state & QStyle::State_HasFocus;
+    option.state &= ~QStyle::State_HasFocus;
     p.drawControl(QStyle::CE_PushButton, option);
 
     const int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
@@ -104,6 +102,12 @@ void FormButton::paintEvent(QPaintEvent *)
     p.setFont(font);
     style()->drawItemText(&p, area, flags, option.palette, isEnabled(), caption,
                           QPalette::ButtonText);
+    if (focused) {
+        QStyleOptionFocusRect ring;
+        ring.QStyleOption::operator=(option);
+        ring.rect = focusRect();
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, ring);
+    }
 }
 
 void FormButton::keyPressEvent(QKeyEvent *event)

@@ -30,12 +30,6 @@ protected:
 private:
     int captionRoom(const QStyleOptionButton &option) const;
     QRect captionArea(const QStyleOptionButton &option) const;
-
-    // Measured on first paint and kept while caption, font and size stay.
-    mutable QFont fitted_;
-    mutable QString fittedText_;
-    mutable QFont fittedFrom_;
-    mutable QSize fittedSize_;
 };
 
 } // namespace novantara::forms

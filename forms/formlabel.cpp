@@ -2,25 +2,11 @@
 
 #include "forms/clicks.h"
 
-#include <QMouseEvent>
-
 namespace novantara::forms {
 
-void FormLabel::mousePressEvent(QMouseEvent *event)
+FormLabel::FormLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
-    event->accept();
-}
-
-void FormLabel::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (releasedInside(event, this))
-        emit clicked();
-}
-
-void FormLabel::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    event->accept();
+    new ClickCapture(this, [this] { emit clicked(); });
 }
 
 } // namespace novantara::forms

@@ -9,15 +9,11 @@ class FormLabel : public QLabel
 {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    explicit FormLabel(QWidget *parent) : FormLabel(QString(), parent) {}
+    FormLabel(const QString &text, QWidget *parent);
 
 signals:
     void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
 };
 
 } // namespace novantara::forms

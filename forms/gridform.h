@@ -9,7 +9,6 @@
 #include "forms/mainform.h"
 
 #include <array>
-#include <initializer_list>
 
 class QLineEdit;
 
@@ -55,16 +54,26 @@ struct Switch
     Screen target;
 };
 
+// A grid screen as its tables describe it.
+struct GridFormLayout
+{
+    const char *caption = nullptr; // the screen's own name, after kCaptionPrefix
+    std::span<const Control> controls;
+    std::span<const Switch> switches;
+    // The controls in their keyboard order, kCellsName standing for the ninety cells; the
+    // first of them has the focus.
+    std::span<const char *const> focusOrder;
+    // Screen readers read the cells as a table of that name, each cell saying what
+    // `cellName` makes of it.
+    const char *tableName = nullptr;
+    CellTable::CellName cellName = nullptr;
+};
+
 class GridForm : public MainForm
 {
     Q_OBJECT
 public:
-    // `focusOrder` names the controls in their keyboard order, kCellsName standing for the
-    // ninety cells; the first of them has the focus. Screen readers read the cells as a table
-    // called `tableName`, each cell saying what `cellName` makes of it.
-    GridForm(const char *caption, std::span<const Control> table,
-             std::initializer_list<Switch> switches, std::initializer_list<const char *> focusOrder,
-             const char *tableName, CellTable::CellName cellName, QWidget *parent);
+    GridForm(const GridFormLayout &layout, QWidget *parent);
 
     void setCell(int n, const QString &text);
     QString cell(int n) const;

@@ -3,6 +3,8 @@
 // A window's controls as a fixed table in twips, the unit the layouts are drawn in.
 // 15 twips are one logical pixel; Qt's high-DPI scaling takes care of larger screens.
 
+#include "common/appinfo.h"
+
 #include <QRect>
 #include <cstdint>
 
@@ -24,11 +26,7 @@ void setLayoutScale(double scale);
 // A border or line width in pixels at the layout's scale; never thinner than one pixel.
 int scaledWidth(int pixels);
 
-struct Twips
-{
-    int x = 0;
-    int y = 0;
-};
+using Twips = novantara::Twips;
 
 // Edges are rounded, not sizes, so boxes that meet in twips meet in pixels too. At the
 // layout's scale.

@@ -1,12 +1,14 @@
 #include "forms/look.h"
 
 #include "forms/focusring.h"
+#include "forms/fontfiles.h"
 #include "forms/platformpalette.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
-#include <QIcon>
+#include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyle>
@@ -18,7 +20,6 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <map>
 #include <utility>
 
 namespace novantara::forms {
@@ -63,9 +64,8 @@ double luminance(const QColor &c)
 }
 
 // Debian's fonts-wine ships a face named "MS Sans Serif" with the metrics of the layouts' own,
-// outside fontconfig's folders. It holds bitmaps of the regular weight only, drawn at one
-// size: Qt cannot thicken them, nor draw them at any other pixel ratio than 1.
-constexpr const char *kBitmapFaceFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+// outside fontconfig's folders (bitmapFaceFile). It holds bitmaps of the regular weight only,
+// drawn at one size: Qt cannot thicken them, nor draw them at any other pixel ratio than 1.
 constexpr const char *kBitmapFace = "MS Sans Serif";
 
 // Whether applyLook loaded that face; bold text in it is then drawn by its stand-in.
@@ -77,10 +77,10 @@ bool &bitmapFaceLoaded()
 
 void loadBitmapFace(const QApplication &app)
 {
-    if (app.devicePixelRatio() != 1 || layoutScale() != 1 ||
-        !QFile::exists(QString::fromUtf8(kBitmapFaceFile)))
+    const QString file = bitmapFaceFile();
+    if (app.devicePixelRatio() != 1 || layoutScale() != 1 || file.isEmpty() || !QFile::exists(file))
         return;
-    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kBitmapFaceFile));
+    const int id = QFontDatabase::addApplicationFont(file);
     bitmapFaceLoaded() = id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(
                                         QString::fromUtf8(kBitmapFace));
 }
@@ -107,14 +107,26 @@ bool standsIn(const Substitute &s)
     return known > 0;
 }
 
-// A style that keeps the icons it has made: Qt's styles read their images again for every
-// widget that asks, and the menu bar of every main window asks, while it is being built.
-// Where the style would draw its one-pixel dotted focus line (on buttons), it draws the
-// program's focus ring instead.
-class KeptIconsStyle : public QProxyStyle
+// Whether a caption underlines an access key: an '&' before anything but another '&'.
+bool hasAccessKey(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            continue;
+        if (caption[i + 1] != QLatin1Char('&'))
+            return true;
+        ++i;
+    }
+    return false;
+}
+
+// The program's style: Qt's Windows style, drawing every focus ring: where the style would draw its
+// one-pixel dotted focus line (buttons, text boxes), and around a control that wears a
+// FocusRingAround (picture boxes).
+class LookStyle : public QProxyStyle
 {
 public:
-    explicit KeptIconsStyle(QStyle *base) : QProxyStyle(base) {}
+    explicit LookStyle(QStyle *base) : QProxyStyle(base) {}
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
@@ -129,24 +141,56 @@ public:
                                 : option->palette.color(QPalette::Button);
         // One pixel further out than the dotted line, into the gap before the bevel, so that
         // a caption keeps the room it was fitted to.
-        drawFocusRing(*painter, option->rect.adjusted(-1, -1, 1, 1), blackOrWhiteOn(face));
+        const QRect ring = option->rect.adjusted(-1, -1, 1, 1);
+        drawFocusRing(*painter, ring, blackOrWhiteOn(face));
+        // A caption fitted to that room can reach the ring with its access key's underline: a
+        // line of the face along the ring's lower band keeps the two apart.
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget);
+            button && hasAccessKey(button->text())) {
+            constexpr int w = kFocusRingWidth;
+            painter->fillRect(ring.left() + w, ring.bottom() - w, ring.width() - 2 * w, 1, face);
+        }
     }
 
-    QIcon standardIcon(StandardPixmap which, const QStyleOption *option,
-                       const QWidget *widget) const override
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
     {
-        if (option)
-            return QProxyStyle::standardIcon(which, option, widget);
-        const Qt::LayoutDirection direction =
-            widget ? widget->layoutDirection() : QGuiApplication::layoutDirection();
-        QIcon &kept = kept_[{which, direction}];
-        if (kept.isNull())
-            kept = QProxyStyle::standardIcon(which, option, widget);
-        return kept;
+        const auto *frame = qobject_cast<const FocusRingAround *>(widget);
+        if (element != CE_FocusFrame || !frame || !frame->widget() || !painter) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        // The frame covers the control and its margin; the ring may come inside on a side.
+        constexpr int margin = kFocusRingWidth + kFocusRingGap;
+        const QRect ring = ringAround(frame->widget())
+                               .translated(-frame->widget()->pos() + QPoint(margin, margin));
+        const QColor colour = frame->colour();
+        drawFocusRing(*painter, ring, colour);
+        constexpr int w = kFocusRingWidth;
+        drawFocusRing(*painter, ring.adjusted(w, w, -w, -w),
+                      colour == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black),
+                      kFocusRingGap);
     }
 
-private:
-    mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> kept_;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        if (metric == PM_FocusFrameHMargin || metric == PM_FocusFrameVMargin)
+            return kFocusRingWidth + kFocusRingGap;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        // A ring around a control stands above its neighbours, unmasked: it paints only its
+        // band.
+        if (hint == SH_FocusFrame_AboveWidget)
+            return 1;
+        if (hint == SH_FocusFrame_Mask)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
 };
 
 } // namespace
@@ -160,13 +204,14 @@ void applyLook(QApplication &app, const PaletteSource &source)
 {
     // The Windows style draws sunken 3-D borders and honours colour-faced buttons everywhere.
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
-        app.setStyle(new KeptIconsStyle(style)); // the application owns it
+        app.setStyle(new LookStyle(style)); // the application owns it
     const std::optional<QPalette> theme = source.themePalette();
     app.setProperty(kThemed, theme.has_value());
     app.setPalette(theme ? *theme : app.style()->standardPalette());
     // Qt tries a named face before its substitutes, so a stand-in that keeps the look can be
-    // set without asking whether the face is installed: the first such question loads the
-    // whole font database, which the first window should not wait for.
+    // set without asking whether the face is installed. Asking loads the whole font database
+    // before the first window; it measured at no gain either way (first text 35.1 ms against
+    // 34.7, bench_startup), so the simpler form stays.
     for (const Substitute &s : kSubstitutes) {
         const QString face = QString::fromUtf8(s.face);
         QFont::removeSubstitutions(face);

@@ -1,6 +1,7 @@
 #include "forms/mainform.h"
 
 #include "forms/look.h"
+#include "forms/placement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,13 +12,12 @@
 
 namespace novantara::forms {
 
-MainForm::MainForm(const char *caption, Twips clientSize, std::span<const Control> table,
-                   const char *menuName, QWidget *parent, const Control *textBoxLook)
+MainForm::MainForm(const MainFormLayout &form, QWidget *parent)
     : QMainWindow(parent), surface_(new QWidget(this)),
       info_(menuBar()->addAction(QStringLiteral("Info")))
 {
-    setWindowTitle(QString::fromUtf8(caption));
-    info_->setObjectName(QString::fromUtf8(menuName));
+    setWindowTitle(QString::fromUtf8(kCaptionPrefix) + QString::fromUtf8(form.caption));
+    info_->setObjectName(QString::fromUtf8(form.menuName));
     auto *menuKey = new QAction(this);
     menuKey->setShortcut(QKeySequence(Qt::Key_F10));
     menuKey->setAutoRepeat(false);
@@ -29,12 +29,12 @@ MainForm::MainForm(const char *caption, Twips clientSize, std::span<const Contro
     pal.setColor(QPalette::Window, systemColour(SysColour::Face));
     surface_->setPalette(pal);
     setCentralWidget(surface_);
-    if (textBoxLook)
-        giveTextBoxLook(surface_, *textBoxLook);
-    build(surface_, table);
+    if (form.textBoxLook)
+        giveTextBoxLook(surface_, *form.textBoxLook);
+    build(surface_, form.controls);
     connect(info_, &QAction::triggered, this, &MainForm::aboutRequested);
 
-    const QRect client = toPixels({0, 0}, clientSize);
+    const QRect client = toPixels({0, 0}, form.clientSize);
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
     // The menu bar's real height is known only once the layout has run.
     if (layout()) {

@@ -14,13 +14,22 @@ class QAction;
 
 namespace novantara::forms {
 
+// A main window as its screen's tables describe it.
+struct MainFormLayout
+{
+    const char *caption = nullptr; // the screen's own name, after kCaptionPrefix
+    std::span<const Control> controls;
+    const char *menuName = "Info"; // the object name of the "Info" menu
+    Twips clientSize = kMainClientSize;
+    // The look the surface gives the text boxes (giveTextBoxLook), if any.
+    const Control *textBoxLook = nullptr;
+};
+
 class MainForm : public QMainWindow
 {
     Q_OBJECT
 public:
-    // `textBoxLook`, if given, is the look the surface gives the text boxes (giveTextBoxLook).
-    MainForm(const char *caption, Twips clientSize, std::span<const Control> table,
-             const char *menuName, QWidget *parent = nullptr, const Control *textBoxLook = nullptr);
+    explicit MainForm(const MainFormLayout &form, QWidget *parent = nullptr);
 
     QWidget *surface() const { return surface_; }
     QAction *infoAction() const { return info_; }

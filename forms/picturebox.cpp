@@ -32,11 +32,28 @@ void PictureBox::fitToPicture()
     resize(logical.width() + border, logical.height() + border);
 }
 
+QString PictureBox::spokenName() const
+{
+    const QString name = accessibleName();
+    if (spokenContent_.isEmpty())
+        return name;
+    return name.isEmpty() ? spokenContent_ : name + QStringLiteral(", ") + spokenContent_;
+}
+
 void PictureBox::focusInEvent(QFocusEvent *event)
 {
     QFrame::focusInEvent(event);
     if (!ring_ && parentWidget())
-        ring_ = new FocusRingAround(this); // the box's parent owns it
+        ring_ = new FocusRingAround(this); // owned by the window it stands on
+    if (ring_)
+        ring_->follow(true);
+}
+
+void PictureBox::focusOutEvent(QFocusEvent *event)
+{
+    QFrame::focusOutEvent(event);
+    if (ring_)
+        ring_->follow(false);
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)

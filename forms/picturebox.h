@@ -26,11 +26,14 @@ public:
     // reader asks, never announced: a change of picture is no rename for readers to follow.
     void setSpokenContent(const QString &content) { spokenContent_ = content; }
     QString spokenContent() const { return spokenContent_; }
+    // What a screen reader calls the box: its name, then what it shows ("Decine, 4").
+    QString spokenName() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     // The focus ring goes around the box, made the first time the box takes the focus.
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QImage picture_;

@@ -1,12 +1,10 @@
 #include "forms/textbox.h"
 
-#include "forms/focusring.h"
-
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
-#include <QStyleOptionFrame>
+#include <QStyleOption>
 
 namespace novantara::forms {
 
@@ -26,11 +24,17 @@ void TextBox::paintEvent(QPaintEvent *event)
     QLineEdit::paintEvent(event);
     if (!hasFocus())
         return;
+    // The style draws the ring where its dotted focus line would go: inside the border, with a
+    // pixel of the face between, so that the ring does not read as a thicker border.
+    QStyleOptionFrame frame;
+    initStyleOption(&frame);
+    const int inset = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this) + 2;
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect().adjusted(inset, inset, -inset, -inset);
+    option.backgroundColor = palette().color(QPalette::Base);
     QPainter p(this);
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    drawFocusRingInside(p, this, style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this),
-                        palette().color(QPalette::Base));
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
 }
 
 void TextBox::setKeepsSelection(bool keep)

@@ -3,6 +3,7 @@
 #include "common/appinfo.h"
 #include "forms/formbuilder.h"
 #include "forms/picturebox.h"
+#include "forms/placement.h"
 #include "info/logopicture.h"
 #include "info/qtsysinfoplatform.h"
 

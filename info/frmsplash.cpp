@@ -4,6 +4,7 @@
 #include "forms/formbuilder.h"
 #include "forms/framebox.h"
 #include "forms/imagebox.h"
+#include "forms/placement.h"
 #include "info/logopicture.h"
 
 #include <QKeyEvent>
@@ -56,6 +57,8 @@ FrmSplash::FrmSplash(QWidget *parent) : QFrame(parent), surface_(new QWidget(thi
     forms::build(surface_, kControls, forms::Stacking::FrontToBack);
     auto *imgLogo = forms::control<forms::ImageBox>(surface_, "imgLogo");
     imgLogo->setPixmap(QPixmap::fromImage(logoPicture(imgLogo->devicePixelRatioF())));
+    // The same picture as the About window's, named as it is there.
+    imgLogo->setAccessibleName(QStringLiteral("Logo di ") + QString::fromUtf8(kTitle));
     connect(forms::control<forms::FrameBox>(surface_, "Frame1"), &forms::FrameBox::clicked, this,
             &FrmSplash::Frame1_Click);
 

@@ -15,7 +15,7 @@ namespace novantara::info {
 namespace {
 
 // Words split at blanks outside double quotes, the quotes dropped, as a Windows program
-// name and its arguments would be read.
+// reads its arguments.
 std::vector<std::string> splitCommandLine(std::string_view line)
 {
     std::vector<std::string> words;
@@ -50,8 +50,8 @@ RegStatus SystemPlatform::openKey(RegRoot, const std::string &, std::uint32_t, R
     return kErrorFileNotFound;
 }
 
-RegStatus SystemPlatform::queryValue(RegKey, const std::string &, std::uint32_t &, std::span<char>,
-                                     std::uint32_t &)
+RegStatus SystemPlatform::queryValue(RegKey, const std::string &, std::uint32_t &,
+                                     std::span<char16_t>, std::uint32_t &)
 {
     return kErrorFileNotFound;
 }
@@ -65,12 +65,13 @@ bool SystemPlatform::fileExists(const std::string &path)
     return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
-bool SystemPlatform::startProgram(const std::string &commandLine)
+bool SystemPlatform::startProgram(const std::string &program, const std::string &arguments)
 {
-    std::vector<std::string> words = splitCommandLine(commandLine);
-    if (words.empty()) {
+    if (program.empty()) {
         return false;
     }
+    std::vector<std::string> words = splitCommandLine(arguments);
+    words.insert(words.begin(), program);
     std::vector<char *> argv;
     for (std::string &word : words) {
         argv.push_back(word.data());
@@ -79,7 +80,7 @@ bool SystemPlatform::startProgram(const std::string &commandLine)
     // Not waited for: the child stays a zombie until this program ends, which is the price
     // of not watching it.
     pid_t child = 0;
-    return posix_spawn(&child, argv.front(), nullptr, nullptr, argv.data(), environ) == 0;
+    return posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
 }
 
 } // namespace novantara::info

@@ -2,7 +2,8 @@
 
 // What the system-information launcher needs of the operating system: the registry, the file
 // test, the program start and the message box, so the launcher itself is plain C++ and runs
-// against a fake in tests.
+// against a fake in tests. Names and paths are UTF-8; the registry hands back its strings as
+// UTF-16, as the wide-character registry calls store them.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,18 +35,20 @@ class SysInfoPlatform
 public:
     virtual ~SysInfoPlatform() = default;
 
-    // RegOpenKeyExA: kErrorSuccess with the handle in key, or the error code.
+    // RegOpenKeyExW: kErrorSuccess with the handle in key, or the error code.
     virtual RegStatus openKey(RegRoot root, const std::string &keyName, std::uint32_t access,
                               RegKey &key) = 0;
-    // RegQueryValueExA into data: the value's type and its size in bytes, which exceeds
-    // data.size() with kErrorMoreData when it does not fit.
+    // RegQueryValueExW into data: the value's type and its size in bytes, which exceeds the
+    // buffer's bytes with kErrorMoreData when it does not fit.
     virtual RegStatus queryValue(RegKey key, const std::string &valueName, std::uint32_t &type,
-                                 std::span<char> data, std::uint32_t &size) = 0;
+                                 std::span<char16_t> data, std::uint32_t &size) = 0;
     virtual void closeKey(RegKey key) = 0;
     // True when a file (not a folder) exists at the full path.
     virtual bool fileExists(const std::string &path) = 0;
-    // Starts the command line in a normal window that takes the focus, without waiting for it.
-    virtual bool startProgram(const std::string &commandLine) = 0;
+    // Starts exactly the file at the full path program, never one searched for, in a normal
+    // window that takes the focus, without waiting for it. Its command line is the program's
+    // path in quotes followed by arguments as they stand.
+    virtual bool startProgram(const std::string &program, const std::string &arguments) = 0;
     // Blocks until OK is pressed; one OK button, no icon.
     virtual void showMessage(const std::string &title, const std::string &text) = 0;
 };

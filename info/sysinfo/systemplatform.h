@@ -12,10 +12,10 @@ public:
     RegStatus openKey(RegRoot root, const std::string &keyName, std::uint32_t access,
                       RegKey &key) override;
     RegStatus queryValue(RegKey key, const std::string &valueName, std::uint32_t &type,
-                         std::span<char> data, std::uint32_t &size) override;
+                         std::span<char16_t> data, std::uint32_t &size) override;
     void closeKey(RegKey key) override;
     bool fileExists(const std::string &path) override;
-    bool startProgram(const std::string &commandLine) override;
+    bool startProgram(const std::string &program, const std::string &arguments) override;
 };
 
 } // namespace novantara::info

@@ -23,6 +23,8 @@ file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${STAGE} ${STAGE}/*)
 list(SORT files)
 set(install_lines "")
 set(uninstall_lines "")
+# Each installed file once more, for the checks before and after (in use, left behind).
+set(path_lines "")
 set(dirs "")
 set(current "-")
 set(bytes 0)
@@ -41,6 +43,7 @@ foreach(f IN LISTS files)
   endif()
   string(APPEND install_lines "File \"${STAGE}/${f}\"\n")
   string(APPEND uninstall_lines "Delete \"$INSTDIR\\${wf}\"\n")
+  string(APPEND path_lines "!insertmacro INSTALLED_FILE \"${wf}\"\n")
   file(SIZE ${STAGE}/${f} size)
   math(EXPR bytes "${bytes} + ${size}")
 endforeach()
@@ -54,12 +57,18 @@ foreach(dir IN LISTS dirs)
 endforeach()
 file(WRITE ${WORK}/files.nsh "${install_lines}")
 file(WRITE ${WORK}/unfiles.nsh "${uninstall_lines}")
+file(WRITE ${WORK}/paths.nsh "${path_lines}")
 math(EXPR size_kb "(${bytes} + 1023) / 1024")
+# The pages' side picture is a file in the installer too, its date the checkout's: the source's.
+configure_file(${SIDE} ${WORK}/novantara-side.bmp COPYONLY)
+execute_process(COMMAND touch --date=@${epoch} ${WORK}/novantara-side.bmp COMMAND_ERROR_IS_FATAL ANY)
 
 execute_process(
-  COMMAND ${MAKENSIS} -V2 -DVERSION=${VERSION} -DTITLE=${TITLE} -DPUBLISHER=${PUBLISHER}
+  COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${VERSION} -DTITLE=${TITLE}
+          -DPUBLISHER=${PUBLISHER}
           -DCOPYRIGHT=${COPYRIGHT} -DICON=${ICON} -DOUTFILE=${INSTALLER}
-          -DFILES=${WORK}/files.nsh -DUNFILES=${WORK}/unfiles.nsh -DSIZE_KB=${size_kb} ${NSI}
+          -DFILES=${WORK}/files.nsh -DUNFILES=${WORK}/unfiles.nsh -DSIZE_KB=${size_kb}
+          -DPATHS=${WORK}/paths.nsh -DSIDE=${WORK}/novantara-side.bmp ${NSI}
   COMMAND_ERROR_IS_FATAL ANY)
 
 file(REMOVE ${ZIP})

@@ -31,6 +31,10 @@ target_sources(novantara PRIVATE ${win_out}/novantara.rc)
 set_source_files_properties(${win_out}/novantara.rc PROPERTIES
                             OBJECT_DEPENDS "${NOVANTARA_WINDOWS_ICON};${NOVANTARA_WINDOWS_MANIFEST}")
 set_target_properties(novantara PROPERTIES WIN32_EXECUTABLE ON)
+# Qt 6 needs Windows 10 version 1607 or later; the header says so, and an older Windows refuses
+# the exe instead of failing inside it.
+target_link_options(novantara PRIVATE -Wl,--major-subsystem-version,10,--minor-subsystem-version,0
+                    -Wl,--major-os-version,10,--minor-os-version,0)
 
 # What the exe loads besides itself: Qt, its windows platform plugin and the icon reader (the
 # window icons are .ico), and the MinGW runtime that Qt and the program share.
@@ -91,7 +95,9 @@ add_custom_target(windows-packages
           -DPUBLISHER=${NOVANTARA_WINDOWS_PUBLISHER} -DCOPYRIGHT=${NOVANTARA_WINDOWS_COPYRIGHT}
           -DICON=${NOVANTARA_WINDOWS_ICON} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
           -DPYTHON=${Python3_EXECUTABLE} -DZIP_WRITER=${win_src}/zip.py
+          -DSIDE=${PROJECT_SOURCE_DIR}/assets/installer/novantara-side.bmp
           -P ${win_src}/package.cmake
-  DEPENDS novantara novantara_digit_pictures
+  DEPENDS novantara novantara_digit_pictures ${win_src}/novantara.nsi ${win_src}/package.cmake
+          ${PROJECT_SOURCE_DIR}/assets/installer/novantara-side.bmp
   COMMENT "Installer and portable zip of Novantara ${PROJECT_VERSION} for Windows x64"
   VERBATIM)

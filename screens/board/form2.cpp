@@ -32,12 +32,19 @@ QString cellName(int n, const QString &text)
     return number + (text == number ? QStringLiteral(", uscito") : QStringLiteral(", non uscito"));
 }
 
+constexpr forms::Switch kSwitches[] = {{"Command2", Screen::Draw}, {"Command3", Screen::Sequence}};
+constexpr const char *kFocusOrder[] = {"Command2", forms::kCellsName, "Command3"};
+
 } // namespace
 
 Form2::Form2(QWidget *parent)
-    : GridForm("Novantara 2003 by Rimaz - Tabellone Numeri Estratti", kTable,
-               {{"Command2", Screen::Draw}, {"Command3", Screen::Sequence}},
-               {"Command2", forms::kCellsName, "Command3"}, "Tabellone", &cellName, parent)
+    : GridForm({.caption = "Tabellone Numeri Estratti",
+                .controls = kTable,
+                .switches = kSwitches,
+                .focusOrder = kFocusOrder,
+                .tableName = "Tabellone",
+                .cellName = &cellName},
+               parent)
 {}
 
 } // namespace novantara

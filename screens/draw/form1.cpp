@@ -58,8 +58,6 @@ constexpr forms::Control kControls[] = {
 
 static_assert(forms::isWellFormed(kControls));
 
-constexpr forms::Twips kClientSize{kMainClientSize.width, kMainClientSize.height};
-
 QString testo(int n)
 {
     return QString::number(n);
@@ -85,7 +83,7 @@ QSize pictureArea(const forms::PictureBox *box)
 Form1::Form1(QWidget *parent) : Form1(std::make_unique<engine::Partita>(), parent) {}
 
 Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)
-    : MainForm("Novantara 2003 by Rimaz - Schermata Estrazione", kClientSize, kControls, "Informa",
+    : MainForm({.caption = "Schermata Estrazione", .controls = kControls, .menuName = "Informa"},
                parent),
       partita_(std::move(partita)), text1_(control<QLineEdit>("Text1")),
       text2_(control<QLineEdit>("Text2")), text3_(control<QLineEdit>("Text3")),

@@ -32,12 +32,19 @@ QString cellName(int k, const QString &text)
                                     : draw + QStringLiteral(": ") + text;
 }
 
+constexpr forms::Switch kSwitches[] = {{"Command1", Screen::Draw}, {"Command2", Screen::Board}};
+constexpr const char *kFocusOrder[] = {"Command2", "Command1", forms::kCellsName};
+
 } // namespace
 
 Form3::Form3(QWidget *parent)
-    : GridForm("Novantara 2003 by Rimaz - Sequenza Numeri Estratti", kTable,
-               {{"Command1", Screen::Draw}, {"Command2", Screen::Board}},
-               {"Command2", "Command1", forms::kCellsName}, "Sequenza", &cellName, parent)
+    : GridForm({.caption = "Sequenza Numeri Estratti",
+                .controls = kTable,
+                .switches = kSwitches,
+                .focusOrder = kFocusOrder,
+                .tableName = "Sequenza",
+                .cellName = &cellName},
+               parent)
 {}
 
 } // namespace novantara

@@ -1,4 +1,5 @@
 #include "app/windowset.h"
+#include "forms/formbutton.h"
 #include "forms/look.h"
 #include "forms/mainform.h"
 #include "info/frmabout.h"
@@ -158,6 +159,9 @@ private slots:
     void everyFocusableControlShowsARing_data();
     void everyFocusableControlShowsARing();
     void focusedCellStandsApartFromKeptSelections();
+    void pictureRingLeavesItsNeighbour_data();
+    void pictureRingLeavesItsNeighbour();
+    void accessKeyUnderlineStaysClearOfTheRing();
 };
 
 void TestFocus::everyFocusableControlShowsARing_data()
@@ -249,6 +253,63 @@ void TestFocus::focusedCellStandsApartFromKeptSelections()
             shown = left.pixelColor(x, y) == highlight;
     QVERIFY2(shown, "the kept selection is not shown");
     checkRing(left, current, QStringLiteral("cell 3 beside cell 2"));
+}
+
+void TestFocus::pictureRingLeavesItsNeighbour_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("neighbour");
+    QTest::newRow("tens") << "Picture1"
+                          << "Picture2";
+    QTest::newRow("units") << "Picture2"
+                           << "Picture1";
+}
+
+void TestFocus::pictureRingLeavesItsNeighbour()
+{
+    // The two digit boxes touch: the ring of one keeps to its own box there, and the other box
+    // looks exactly as it did.
+    QFETCH(QString, focused);
+    QFETCH(QString, neighbour);
+    WindowSet set;
+    set.start();
+    set.dismissSplash();
+    draw(set, 3);
+    novantara::Form1 &form = set.form1();
+    activate(&form);
+    auto *box = form.control<QWidget>(focused.toLatin1().constData());
+    const auto *other = form.control<QWidget>(neighbour.toLatin1().constData());
+    const QImage before = onScreen(other);
+    const QImage boxBefore = onScreen(box, 6);
+    box->setFocus(Qt::TabFocusReason);
+    QVERIFY(box->hasFocus());
+    QCOMPARE(onScreen(other), before);
+    checkRing(boxBefore, onScreen(box, 6), focused);
+}
+
+void TestFocus::accessKeyUnderlineStaysClearOfTheRing()
+{
+    // "System Info..." underlines its access key down to the row above the ring: with the
+    // focus, that row is the face's, so that the underline stays apart from the ring.
+    WindowSet set;
+    set.start();
+    set.dismissSplash();
+    set.showAbout();
+    betweenActions();
+    activate(&set.about());
+    auto *button = set.about().findChild<novantara::forms::FormButton *>("cmdSysInfo");
+    QVERIFY(button);
+    button->setFocus(Qt::TabFocusReason);
+    const QImage focusedLook = onScreen(button);
+    const qreal ratio = focusedLook.devicePixelRatio();
+    // The row of device pixels just above the ring's lower band.
+    const QRect ring = button->focusRect().adjusted(-1, -1, 1, 1);
+    const int band = qRound(2 * ratio);
+    const int y = qRound((ring.bottom() + 1) * ratio) - band - 1;
+    const QColor face = button->palette().color(QPalette::Button);
+    // At 1x and 2x the underline reaches that row; at 3x it ends higher.
+    for (int x = qRound((ring.left() + 2) * ratio); x < qRound((ring.right() - 1) * ratio); ++x)
+        QCOMPARE(focusedLook.pixelColor(x, y), face);
 }
 
 QTEST_MAIN(TestFocus)

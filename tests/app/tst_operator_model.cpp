@@ -55,9 +55,10 @@ struct Model
     Phase phase = Phase::Splash;
     Screen current = Screen::Draw;
     bool about = false;
-    bool grids = false;     // board and sequence screens made
-    std::vector<int> order; // the draws of this game
-    int shown = 0;          // number in the pictures, 0 for none
+    bool boardMade = false;    // board screen made: by a draw, a new game or its first showing
+    bool sequenceMade = false; // sequence screen made, the same way
+    std::vector<int> order;    // the draws of this game
+    int shown = 0;             // number in the pictures, 0 for none
     QString text1 = " ", text2 = " ", text3 = " ";
     std::map<int, QString> board; // cells written since the game began, by draw or by hand
     std::map<int, QString> sequence;
@@ -203,7 +204,7 @@ private:
         const auto &partita = set_->form1().partita();
         const bool full = partita.piena();
         click(set_->form1(), "Command1");
-        model_.grids = true;
+        model_.boardMade = model_.sequenceMade = true;
         if (full) {
             trace_ << "draw on a full game";
             return;
@@ -224,7 +225,7 @@ private:
     {
         trace_ << "Nuova Partita";
         click(set_->form1(), "Command4");
-        model_.grids = true;
+        model_.boardMade = model_.sequenceMade = true;
         model_.order.clear();
         model_.shown = 0;
         model_.text1 = model_.text2 = model_.text3 = QString();
@@ -237,7 +238,8 @@ private:
         trace_ << QStringLiteral("%1 %2").arg(QLatin1String(name(model_.current)),
                                               QLatin1String(button));
         click(window(*set_, model_.current), button);
-        model_.grids = true;
+        model_.boardMade = model_.boardMade || target == Screen::Board;
+        model_.sequenceMade = model_.sequenceMade || target == Screen::Sequence;
         model_.current = target;
     }
 
@@ -332,8 +334,11 @@ private:
             return QStringLiteral("main windows showing: %1").arg(showing.join(','));
         if (set_->aboutExists() != m.about || (m.about && !set_->about().isVisible()))
             return QStringLiteral("About window: %1").arg(set_->aboutExists());
-        if (set_->exists(Screen::Board) != m.grids || set_->exists(Screen::Sequence) != m.grids)
-            return QStringLiteral("board and sequence made: %1").arg(set_->exists(Screen::Board));
+        if (set_->exists(Screen::Board) != m.boardMade ||
+            set_->exists(Screen::Sequence) != m.sequenceMade)
+            return QStringLiteral("board and sequence made: %1, %2")
+                .arg(set_->exists(Screen::Board))
+                .arg(set_->exists(Screen::Sequence));
 
         // The game: usciti marks exactly sequenza(1..totale), all different, in draw order.
         const auto &partita = set_->form1().partita();
@@ -366,17 +371,15 @@ private:
         if (!tensRight || !unitsRight)
             return QStringLiteral("pictures do not show %1").arg(m.shown);
 
-        if (m.grids) {
-            for (int n = 1; n <= 90; ++n) {
-                if (set_->form2().cell(n) != cellText(m.board, n))
-                    return QStringLiteral("board cell %1 reads \"%2\"")
-                        .arg(n)
-                        .arg(set_->form2().cell(n));
-                if (set_->form3().cell(n) != cellText(m.sequence, n))
-                    return QStringLiteral("sequence cell %1 reads \"%2\"")
-                        .arg(n)
-                        .arg(set_->form3().cell(n));
-            }
+        for (int n = 1; n <= 90; ++n) {
+            if (m.boardMade && set_->form2().cell(n) != cellText(m.board, n))
+                return QStringLiteral("board cell %1 reads \"%2\"")
+                    .arg(n)
+                    .arg(set_->form2().cell(n));
+            if (m.sequenceMade && set_->form3().cell(n) != cellText(m.sequence, n))
+                return QStringLiteral("sequence cell %1 reads \"%2\"")
+                    .arg(n)
+                    .arg(set_->form3().cell(n));
         }
         return {};
     }

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "app/windowset.h"
+#include "common/appinfo.h"
 #include "info/frmsplash.h"
 #include "screens/draw/form1.h"
 #include "support/windowtest.h"
@@ -29,7 +30,7 @@ void TestStartUp::splashAloneThenTheDrawScreen()
     WindowSet windows;
     novantara::app::startUp(*qApp, windows, before);
     QCOMPARE(QApplication::applicationName(), QStringLiteral("Novantara"));
-    QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.1.0"));
+    QCOMPARE(QApplication::applicationVersion(), QString::fromUtf8(novantara::kVersion));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("novantara"));
     QVERIFY(!QApplication::quitOnLastWindowClosed());
 

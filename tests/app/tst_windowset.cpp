@@ -90,6 +90,7 @@ private slots:
 
     void startsOnTheSplashAlone();
     void drawsReachWindowsNeverOpened();
+    void switchMakesNoWindowToHide();
     void fullGameFillsBothGrids();
     void newGameEmptiesAllCellsAndRestarts();
     void switchingKeepsEverything_data();
@@ -152,6 +153,14 @@ void TestWindowSet::drawsReachWindowsNeverOpened()
     QCOMPARE(filled, 5);
     click(&set_->form1(), "Command2");
     QCOMPARE(showingMain(*set_), QStringList{"Form2"});
+}
+
+void TestWindowSet::switchMakesNoWindowToHide()
+{
+    // Before any draw, the board is made to be shown and the sequence screen not at all.
+    click(&set_->form1(), "Command2");
+    QCOMPARE(showingMain(*set_), QStringList{"Form2"});
+    QVERIFY(!set_->exists(Screen::Sequence));
 }
 
 void TestWindowSet::fullGameFillsBothGrids()

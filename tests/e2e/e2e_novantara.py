@@ -73,7 +73,7 @@ SPLASH_DEAD_SPOTS = {
     "background below the frame": (3500, 4400),
 }
 
-WAIT = 6.0  # seconds; generous so that a loaded machine does not fail the run
+WAIT = 20.0  # seconds; generous so that a loaded machine does not fail the run
 POLL = 0.05
 
 
@@ -95,7 +95,9 @@ class Desktop(xsession.XSession):
     """The private X session, driven with xdotool and wmctrl like a user would."""
 
     def __init__(self, screen):
-        super().__init__("novantara-e2e-", atoms=("_NET_FRAME_EXTENTS",), wait=wait_for,
+        super().__init__("novantara-e2e-",
+                         atoms=("_NET_FRAME_EXTENTS", "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE"),
+                         wait=wait_for,
                          screen=screen)
 
     def run(self, *args):
@@ -497,6 +499,27 @@ class About(ProgramCase):
         wait_for("the About window to come back", lambda: self.showing().keys() == {self.CAPTION})
         self.x.close_window(about)
         self.wait_exit("closing the About window")
+
+    def test_message_box_stays_above_its_owner(self):
+        self.wait_splash()
+        self.x.key("space")
+        draw = self.main_window(DRAW, DrawScreen)
+        about = self.open_about(draw)
+        # "System Info..." finds no system-information tool here: its message box is owned by
+        # the About window, so that every window manager keeps it above that window.
+        self.x.key("alt+s")
+        box = wait_for("the message box", lambda: (self.showing().get("Novantara") or [None])[0])
+        owner = self.x.prop(box, "WM_TRANSIENT_FOR", Xatom.WINDOW)
+        self.assertEqual(list(owner or []), [about.id])
+        types = self.x.prop(box, "_NET_WM_WINDOW_TYPE", Xatom.ATOM) or []
+        self.assertIn(self.x.dpy.intern_atom("_NET_WM_WINDOW_TYPE_DIALOG"), list(types))
+        # Minimised by the window manager, which offers it anyway, it comes back at once.
+        self.x.run("xdotool", "windowminimize", str(box.id))
+        wait_for("the message box back on screen",
+                 lambda: self.x.viewable(box) and self.x.viewable(about))
+        self.x.key("Return")
+        wait_for("the message box to go", lambda: "Novantara" not in self.showing())
+        self.assertIn(self.CAPTION, self.showing())
 
     def open_about(self, draw):
         self.x.click(draw.origin[0] + 15, draw.origin[1] + draw.menu // 2)

@@ -169,7 +169,7 @@ class ScreenReader(unittest.TestCase):
             tens, units = divmod(int(number), 10)
             for picture in (f"Unità, {units}", f"Decine, {tens}" if tens else "Decine, vuoto"):
                 wait_for(f"the picture named {picture!r}",
-                         lambda picture=picture: self.find(app, picture))
+                         lambda picture=picture: self.find(app, picture, r.ROLE_IMAGE))
         self.assertEqual(self.text_of(previous).strip(), str(drawn[1]))
         self.assertFalse(self.said("Tabellone"), "the hidden board was spoken")
         # The notices reach braille too, and carry no role word.

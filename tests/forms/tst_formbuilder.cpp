@@ -102,7 +102,7 @@ private slots:
     void textBoxesShowTheirOwnLook();
     void missingFacesGetStandIns_data();
     void missingFacesGetStandIns();
-    void styleKeepsItsIcons();
+    void styleIsTheWindowsStyle();
 };
 
 void TestFormBuilder::edgesRound_data()
@@ -298,23 +298,12 @@ void TestFormBuilder::missingFacesGetStandIns()
         QVERIFY(f.stretch() > 100);
 }
 
-void TestFormBuilder::styleKeepsItsIcons()
+void TestFormBuilder::styleIsTheWindowsStyle()
 {
-    // The look is the Windows style's, and an icon asked for again, in either direction, is
-    // still the one the style draws.
+    // The look is the Windows style's, under the program's own.
     auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
     QVERIFY(style);
     QCOMPARE(style->baseStyle()->name().toLower(), QStringLiteral("windows"));
-    const auto pixels = [](const QIcon &icon) { return icon.pixmap(16).toImage(); };
-    constexpr auto kOverflow = QStyle::SP_ToolBarHorizontalExtensionButton;
-    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-        QWidget asking;
-        asking.setLayoutDirection(direction);
-        const QImage drawn = pixels(style->baseStyle()->standardIcon(kOverflow, nullptr, &asking));
-        QVERIFY(!drawn.isNull());
-        for (int i = 0; i < 2; ++i)
-            QCOMPARE(pixels(style->standardIcon(kOverflow, nullptr, &asking)), drawn);
-    }
 }
 
 QTEST_MAIN(TestFormBuilder)

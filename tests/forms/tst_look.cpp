@@ -83,7 +83,8 @@ constexpr Control kLooks[] = {
 std::unique_ptr<MainForm> windowUnder(const PaletteSource &source)
 {
     applyLook(*qApp, source);
-    return std::make_unique<MainForm>("Aspetto", Twips{5100, 3750}, kLooks, "Info");
+    return std::make_unique<MainForm>(
+        MainFormLayout{.caption = "Aspetto", .controls = kLooks, .clientSize = Twips{5100, 3750}});
 }
 
 // What the control shows, as the window draws it, inside its border.

@@ -3,6 +3,8 @@
 #include "forms/announcer.h"
 #include "forms/look.h"
 #include "forms/picturebox.h"
+#include "info/frmabout.h"
+#include "info/frmsplash.h"
 #include "screens/board/form2.h"
 #include "screens/draw/form1.h"
 #include "screens/sequence/form3.h"
@@ -30,6 +32,8 @@ using novantara::Form2;
 using novantara::Form3;
 using novantara::forms::PictureBox;
 using novantara::testing::ScriptedGeneratore;
+using Make = std::function<std::unique_ptr<QWidget>()>;
+Q_DECLARE_METATYPE(Make)
 
 namespace {
 
@@ -147,13 +151,15 @@ private slots:
         novantara::forms::applyLook(*qApp);
         // Events reach our capture only through the filter, as they reach the bridge.
         QAccessible::installUpdateHandler(&capture);
-        novantara::forms::quietHiddenWindows();
+        novantara::forms::installAccessibility();
         // Qt sends events only once the accessibility bus has answered.
         QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
     }
     void init() { sent().clear(); }
 
     void controlsHaveItalianNames();
+    void onlyWindowsAreFrames_data();
+    void onlyWindowsAreFrames();
     void cellsSayWhatTheyHold_data();
     void cellsSayWhatTheyHold();
     void gridsAreTables_data();
@@ -174,6 +180,51 @@ private slots:
     void menuKeys_data();
     void menuKeys();
 };
+
+void TestAccess::onlyWindowsAreFrames_data()
+{
+    QTest::addColumn<Make>("make");
+    QTest::addColumn<QStringList>("pictures");
+    QTest::newRow("draw screen") << Make([] { return std::make_unique<Form1>(); })
+                                 << QStringList{"Decine, vuoto", "Unità, vuoto"};
+    QTest::newRow("board") << Make([] { return std::make_unique<Form2>(); }) << QStringList{};
+    QTest::newRow("sequence") << Make([] { return std::make_unique<Form3>(); }) << QStringList{};
+    QTest::newRow("about") << Make([] { return std::make_unique<novantara::FrmAbout>(); })
+                           << QStringList{"Logo di Novantara"};
+    QTest::newRow("splash") << Make([] { return std::make_unique<novantara::FrmSplash>(); })
+                            << QStringList{"Logo di Novantara"};
+}
+
+void TestAccess::onlyWindowsAreFrames()
+{
+    // Screen readers take a frame for a window: below each window nothing is one, and the
+    // digit pictures and the logo are pictures, by their names.
+    QFETCH(Make, make);
+    QFETCH(QStringList, pictures);
+    const std::unique_ptr<QWidget> window = make();
+    QAccessibleInterface *top = QAccessible::queryAccessibleInterface(window.get());
+    QVERIFY(top);
+    QStringList images;
+    QStringList frames;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *iface) {
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface *child = iface->child(i);
+            if (!child)
+                continue;
+            const QString name = child->text(QAccessible::Name);
+            if (child->role() == QAccessible::Graphic)
+                images << name;
+            if (child->role() == QAccessible::Border || child->role() == QAccessible::Window)
+                frames << name + QLatin1Char('/') +
+                              (child->object() ? child->object()->objectName() : QString());
+            walk(child);
+        }
+    };
+    walk(top);
+    QVERIFY2(frames.isEmpty(), qPrintable(frames.join(QLatin1String(", "))));
+    images.sort();
+    QCOMPARE(images, pictures);
+}
 
 void TestAccess::controlsHaveItalianNames()
 {
@@ -200,37 +251,53 @@ void TestAccess::cellsSayWhatTheyHold_data()
     QTest::addColumn<bool>("board");
     QTest::addColumn<int>("cell");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed"); // by the operator over the text; null: nothing typed
     QTest::addColumn<QString>("name");
-    QTest::newRow("board, not out") << true << 42 << ""
-                                    << "42, non uscito";
-    QTest::newRow("board, out") << true << 42 << "42"
-                                << "42, uscito";
-    QTest::newRow("board, typed over") << true << 7 << "x"
-                                       << "7, non uscito";
-    QTest::newRow("board, another number typed") << true << 7 << "70"
-                                                 << "7, non uscito";
-    QTest::newRow("sequence, empty") << false << 5 << ""
-                                     << "estrazione 5, vuota";
-    QTest::newRow("sequence, blank") << false << 5 << " "
-                                     << "estrazione 5, vuota";
-    QTest::newRow("sequence, filled") << false << 5 << "17"
-                                      << "estrazione 5: 17";
-    QTest::newRow("sequence, last") << false << 90 << "3"
-                                    << "estrazione 90: 3";
+    QTest::newRow("board, not out") << true << 42 << "" << QString() << "42, non uscito";
+    QTest::newRow("board, out") << true << 42 << "42" << QString() << "42, uscito";
+    QTest::newRow("board, another text") << true << 7 << "x" << QString() << "7, non uscito";
+    QTest::newRow("board, another number") << true << 7 << "70" << QString() << "7, non uscito";
+    QTest::newRow("sequence, empty") << false << 5 << "" << QString() << "estrazione 5, vuota";
+    QTest::newRow("sequence, blank") << false << 5 << " " << QString() << "estrazione 5, vuota";
+    QTest::newRow("sequence, filled") << false << 5 << "17" << QString() << "estrazione 5: 17";
+    QTest::newRow("sequence, last") << false << 90 << "3" << QString() << "estrazione 90: 3";
+    // -- typed by the operator: what the cell shows, beside what it stands for
+    QTest::newRow("board, typed into") << true << 1 << ""
+                                       << "99"
+                                       << "1, non uscito, mostra 99";
+    QTest::newRow("board, typed over a number out") << true << 42 << "42"
+                                                    << "7"
+                                                    << "42, uscito, mostra 7";
+    QTest::newRow("board, emptied") << true << 42 << "42"
+                                    << ""
+                                    << "42, uscito, casella vuota";
+    QTest::newRow("sequence, typed over") << false << 5 << "17"
+                                          << "99"
+                                          << "estrazione 5: 17, mostra 99";
 }
 
 void TestAccess::cellsSayWhatTheyHold()
 {
-    // A board cell says its number and whether it is out; a sequence cell its draw and number.
+    // A board cell says its number and whether it is out; a sequence cell its draw and number;
+    // either, typed into, also what it shows.
     QFETCH(bool, board);
     QFETCH(int, cell);
     QFETCH(QString, text);
+    QFETCH(QString, typed);
     Windows s({});
     novantara::forms::GridForm &grid =
         board ? static_cast<novantara::forms::GridForm &>(s.board) : s.sequence;
     grid.setCell(cell, text);
-    QTEST(accessibleName(grid.cellEdit(cell)), "name");
-    QCOMPARE(grid.cell(cell), text);
+    QLineEdit *edit = grid.cellEdit(cell);
+    if (!typed.isNull()) {
+        edit->selectAll();
+        if (typed.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, typed);
+    }
+    QTEST(accessibleName(edit), "name");
+    QCOMPARE(grid.cell(cell), typed.isNull() ? text : typed);
 }
 
 void TestAccess::gridsAreTables_data()

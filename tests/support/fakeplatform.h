@@ -1,12 +1,13 @@
 #pragma once
 
 // The system-information launcher's platform, faked: a registry with one value per key, a file
-// system of named files, and programs that start when their exact command line is known.
+// system of named files, and programs that start when their exact path is known.
 // Nothing is set up by default, so every lookup fails and the launcher shows its message.
 
 #include "info/sysinfo/sysinfo.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <algorithm>
 #include <cstring>
@@ -42,6 +43,7 @@ struct Stored
     enum State { Absent, Refused, WithoutValue, WithValue };
     State state = Absent;
     std::uint32_t type = kRegSz;
+    // The value's bytes as stored; strings in UTF-16, as the wide registry calls keep them.
     QByteArray data;
     // A size the fake reports with success instead of the data's own.
     std::optional<std::uint32_t> claimedSize;
@@ -72,14 +74,19 @@ inline Stored raw(std::uint32_t type, const QByteArray &data)
     stored.data = data;
     return stored;
 }
-// A string as the registry stores it, terminator included.
-inline Stored sz(const QByteArray &text)
+// Text as the registry's UTF-16 bytes, without a terminator.
+inline QByteArray utf16(const QString &text)
 {
-    return raw(kRegSz, text + '\0');
+    return {reinterpret_cast<const char *>(text.utf16()), text.size() * 2};
+}
+// A string as the registry stores it, terminator included.
+inline Stored sz(const QString &text)
+{
+    return raw(kRegSz, utf16(text + QChar(u'\0')));
 }
 
 // A registry with one value per key, a file system of named files, and programs that start
-// when their exact command line is known. Every call is recorded.
+// when their exact path is known. Every call is recorded.
 class FakePlatform final : public SysInfoPlatform
 {
 public:
@@ -95,9 +102,16 @@ public:
     std::set<std::string> files;
     std::set<std::string> programs;
 
+    struct Start
+    {
+        std::string program;
+        std::string arguments;
+        bool operator==(const Start &) const = default;
+    };
+
     std::vector<std::string> opened;
     std::vector<std::string> tested;
-    std::vector<std::string> started;
+    std::vector<Start> started;
     // Shared, so that a test can read them after the window that owned the platform is gone.
     std::shared_ptr<Messages> messages = std::make_shared<Messages>();
     std::map<RegKey, std::string> openHandles;
@@ -124,7 +138,7 @@ public:
     }
 
     RegStatus queryValue(RegKey key, const std::string &valueName, std::uint32_t &type,
-                         std::span<char> data, std::uint32_t &size) override
+                         std::span<char16_t> data, std::uint32_t &size) override
     {
         const auto handle = openHandles.find(key);
         if (handle == openHandles.end()) {
@@ -137,12 +151,12 @@ public:
         const Stored &stored = found->stored;
         type = stored.type;
         const auto length = static_cast<std::uint32_t>(stored.data.size());
-        if (!stored.claimedSize && length > data.size()) {
+        if (!stored.claimedSize && length > data.size_bytes()) {
             size = length;
             return kErrorMoreData;
         }
         std::memcpy(data.data(), stored.data.constData(),
-                    std::min<std::size_t>(length, data.size()));
+                    std::min<std::size_t>(length, data.size_bytes()));
         size = stored.claimedSize.value_or(length);
         return kErrorSuccess;
     }
@@ -160,12 +174,12 @@ public:
         return files.contains(path);
     }
 
-    bool startProgram(const std::string &commandLine) override
+    bool startProgram(const std::string &program, const std::string &arguments) override
     {
-        if (!programs.contains(commandLine)) {
+        if (!programs.contains(program)) {
             return false;
         }
-        started.push_back(commandLine);
+        started.push_back({program, arguments});
         return true;
     }
 

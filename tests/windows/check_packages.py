@@ -72,6 +72,9 @@ def resources(path):
     return found
 
 
+WINDOWS_10 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
+
+
 class Packages(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -156,6 +159,20 @@ class Packages(unittest.TestCase):
         text = manifest.decode("utf-8")
         self.assertIn(">PerMonitorV2", text)
         self.assertIn(">true/pm<", text)
+        # Windows 10 and later only, in the header as in the manifest.
+        self.assertEqual(re.findall(r'supportedOS Id="([^"]+)"', text), [WINDOWS_10])
+        dump = self.objdump(exe)
+        self.assertRegex(dump, r"MajorSubsystemVersion\s+10\n")
+        self.assertRegex(dump, r"MajorOSystemVersion\s+10\n")
+
+    def test_installer_manifest_says_what_is_true(self):
+        (manifest,) = resources(self.installer)[RT_MANIFEST]
+        text = manifest.decode("utf-8")
+        self.assertEqual(re.findall(r'supportedOS Id="([^"]+)"', text), [WINDOWS_10],
+                         "the installer claims Windows versions it refuses")
+        self.assertRegex(text, r"<dpiAware[^>]*>true<", "the installer is blurred when scaled")
+        self.assertIn("PerMonitorV2", text)
+        self.assertIn('level="requireAdministrator"', text)
 
 
 def main():

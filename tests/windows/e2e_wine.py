@@ -39,7 +39,12 @@ START_MENU_ENTRY = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Novant
 INSTALL_DIR = ("Program Files", "Novantara")
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Novantara"
 SHARED_TOOLS_KEY = r"HKLM\SOFTWARE\Microsoft\Shared Tools"
+FONT_SUBSTITUTES = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes"
+WINE_FONTS = "/usr/share/wine/fonts"  # Debian's fonts-wine
 MSINFO_KEY = SHARED_TOOLS_KEY + r"\MSINFO"
+SETUP_CAPTION = "Installazione di Novantara"  # the installer's pages and its message boxes
+CANCELLED = 1  # NSIS's status when the user leaves the pages
+REFUSED = 2  # the status of an installer or uninstaller that stopped, changing nothing
 MESSAGE_CAPTION = "Novantara"  # the launcher's message box: titled with the application title
 ABOUT = "About Novantara"
 PREVIOUS_READOUT = (8760, 3960, 732, 288)
@@ -82,8 +87,25 @@ class Wine:
             raise CannotStart(f"wineboot failed: {failed}") from None
         if not os.path.exists(os.path.join(self.prefix, "system.reg")):
             raise CannotStart("wineboot made no registry")
+        # Wine makes a Windows 7 prefix; the program and its installer want Windows 10.
+        self.run("winecfg", "-v", "win10")
+        self.add_windows_faces()
         # Wine settles its devices at the first restart: the state to compare is after it.
         self.restart()
+
+    def add_windows_faces(self):
+        """The faces of a Windows machine, as far as Debian's free packages give them: Wine serves
+        fonts-wine's raster faces itself, at the screen's resolution (copied into the fonts
+        folder beside them, all their resolutions count, and larger letters are picked); its
+        outline "MS Sans Serif" goes where Windows keeps fonts, for the program to find; and
+        Liberation is registered under the names of the faces it is the metric twin of, as
+        Windows' font substitutes are."""
+        fonts = self.path("windows", "Fonts")
+        os.makedirs(fonts, exist_ok=True)
+        shutil.copy(os.path.join(WINE_FONTS, "ms_sans_serif.ttf"), fonts)
+        for face, twin in (("Arial", "Liberation Sans"), ("Times New Roman", "Liberation Serif"),
+                           ("Courier New", "Liberation Mono")):
+            self.run("reg", "add", FONT_SUBSTITUTES, "/v", face, "/t", "REG_SZ", "/d", twin, "/f")
 
     def close(self):
         if self.server:
@@ -208,6 +230,17 @@ def picture_distance(shown, box_w, picture):
     return best
 
 
+def file_hashes(folder):
+    """Every file under folder, by its path there, with the SHA-256 of its content."""
+    hashes = {}
+    for root, _, files in os.walk(folder):
+        for f in files:
+            path = os.path.join(root, f)
+            with open(path, "rb") as data:
+                hashes[os.path.relpath(path, folder)] = hashlib.sha256(data.read()).hexdigest()
+    return hashes
+
+
 class WineDesktop(e2e.Desktop):
     def showing(self, pid=None):
         """Every top-level window showing: in a fresh prefix, all of them are the program's."""
@@ -281,6 +314,60 @@ class InstalledProgram(e2e.ProgramCase):
         self.assertIn("DisplayVersion", wine.run("reg", "query", UNINSTALL_KEY).stdout.decode(
             "utf-8", "replace"), "no entry in Programs and Features")
         return installed
+
+    def status(self, *args):
+        """The exit status of a Windows program run to its end."""
+        return self.wine.run(*args, check=False).returncode
+
+    def status_of_line(self, line, **values):
+        """The exit status of a command line given as it stands, through a batch file: the
+        installer's /D= and the uninstaller's _?= take the rest of the line, blanks and all,
+        unquoted, which Wine's quoting of each argument would not leave them. The line names
+        the values as %NAME%: they reach it through the environment, whatever their letters,
+        where the batch file's code page would not take them."""
+        batch = os.path.join(self.x.tmp, "line.bat")
+        with open(batch, "w", encoding="ascii", newline="\r\n") as f:
+            f.write(f"@{line}\nexit /b %errorlevel%\n")
+        env = dict(self.wine.env, **values)
+        return subprocess.run([self.wine.wine, "cmd", "/c", "Z:" + batch.replace("/", "\\")],
+                              env=env, timeout=WINE_WAIT, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT).returncode
+
+    def uninstall_in_place(self, installed):
+        """The uninstaller run where it lies (_?=), so that its status is its own: run
+        otherwise it hands over to a copy of itself and ends at once with 0."""
+        folder = self.windows_path(installed)
+        return self.status_of_line('"%FOLDER%\\uninstall.exe" /S _?=%FOLDER%', FOLDER=folder)
+
+    def windows_path(self, path):
+        return "C:\\" + os.path.relpath(path, self.wine.path()).replace("/", "\\")
+
+    def installer_window(self, proc, what):
+        """The installer's window or message box, once showing; proc must still run."""
+        def showing():
+            self.assertIsNone(proc.poll(), f"the installer ended before {what}")
+            return self.x.showing().get(SETUP_CAPTION, [None])[0]
+        win = wait_for(what, showing)
+        self.settle(1.0)  # the page's text is drawn after the window maps
+        return win
+
+    def start_setup(self):
+        log = open(os.path.join(self.x.tmp, "setup.log"), "w+b")
+        self.addCleanup(log.close)
+        proc = self.wine.start(INSTALLER, cwd=self.x.tmp, log=log)
+        self.addCleanup(xsession.stop_group, proc)
+        return proc
+
+    def answer(self, proc, win, key, status):
+        """Presses key in the installer's window and waits for it to end with status."""
+        self.x.activate(win)
+        wait_for("the installer to take the focus", lambda: self.x.has_focus(win))
+        self.x.key(key)
+        try:
+            code = proc.wait(WINE_WAIT)
+        except subprocess.TimeoutExpired:
+            self.fail(f"the installer still runs after {key}")
+        self.assertEqual(code, status, f"the installer's status after {key}")
 
     def wait_splash(self, ratio=1.0):
         """The splash, alone, its frame around a client area of its size at the screen's scale."""
@@ -362,27 +449,34 @@ class InstalledProgram(e2e.ProgramCase):
         wait_for("the message to close", lambda: MESSAGE_CAPTION not in self.x.showing())
         self.assertFalse(self.x.exists(message) and self.x.viewable(message))
 
-        # --- with a PATH value under MSINFO, the button starts the program it names
-        marker_dir = wine.path("marker")
-        os.mkdir(marker_dir)
-        shutil.copy(MARKER, os.path.join(marker_dir, "marker.exe"))
-        marker = r"C:\marker\marker.exe"
+        # --- with a PATH value under MSINFO, the button starts the program it names: the
+        # value unquoted, in a folder with blanks, beside a planted C:\Program.exe that a
+        # command line searched along its blanks would start instead
+        tool_dir = wine.path("Program Files", "Sys Info")
+        os.mkdir(tool_dir)
+        shutil.copy(MARKER, os.path.join(tool_dir, "msinfo.exe"))
+        planted = wine.path("Program.exe")
+        shutil.copy(MARKER, planted)
+        tool = r"C:\Program Files\Sys Info\msinfo.exe"
         # Put back as it was: Wine makes the MSINFO key itself, without a PATH value.
         had = {key: wine.run("reg", "query", key, check=False).returncode == 0
                for key in (SHARED_TOOLS_KEY, MSINFO_KEY)}
-        wine.run("reg", "add", MSINFO_KEY, "/v", "PATH", "/t", "REG_SZ", "/d", marker, "/f")
+        wine.run("reg", "add", MSINFO_KEY, "/v", "PATH", "/t", "REG_SZ", "/d", tool, "/f")
         self.x.click(*button)
-        mark = os.path.join(marker_dir, "marker.exe.mark")
-        wait_for("the registered program to start", lambda: os.path.exists(mark), timeout=30)
+        mark = os.path.join(tool_dir, "msinfo.exe.mark")
+        wait_for("the registered program to start",
+                 lambda: os.path.exists(mark) or os.path.exists(planted + ".mark"), timeout=30)
+        self.assertFalse(os.path.exists(planted + ".mark"), r"C:\Program.exe was started")
         with open(mark, encoding="utf-8", errors="replace") as f:
-            self.assertEqual(f.read().strip(), marker, "the program's command line")
+            self.assertEqual(f.read().strip(), f'"{tool}"', "the program's command line")
         self.assertNotIn(MESSAGE_CAPTION, self.x.showing(), "a message although it started")
         if had[MSINFO_KEY]:
             wine.run("reg", "delete", MSINFO_KEY, "/v", "PATH", "/f")
         else:
             wine.run("reg", "delete", MSINFO_KEY if had[SHARED_TOOLS_KEY] else SHARED_TOOLS_KEY,
                      "/f")
-        shutil.rmtree(marker_dir)
+        shutil.rmtree(tool_dir)
+        os.remove(planted)
 
         # --- "Esci" ends the program, with status 0 as the Start-menu entry saw it
         self.x.activate(about)
@@ -439,6 +533,106 @@ class InstalledProgram(e2e.ProgramCase):
         red = sum(1 for v in shown if (v >> 16) & 255 > 200 and (v >> 8) & 255 < 60
                   and v & 255 < 60)
         self.assertGreater(red / len(shown), 0.9, "the units picture is not the 2x variant")
+
+
+    def test_running_copy_stops_uninstall_and_upgrade(self):
+        # --- the welcome page, for a first install and over an installed copy
+        setup = self.start_setup()
+        win = self.installer_window(setup, "the welcome page")
+        self.shot("installer-welcome.png")
+        # Avanti, Installa, and the finish page, which offers no start of the program
+        self.x.activate(win)
+        wait_for("the installer to take the focus", lambda: self.x.has_focus(win))
+        self.x.key("Return")
+        self.settle(1.0)
+        self.x.key("Return")
+        installed = self.wine.path(*INSTALL_DIR)
+        wait_for("the uninstaller to be written, the install's last file",
+                 lambda: os.path.exists(os.path.join(installed, "uninstall.exe")),
+                 timeout=WINE_WAIT)
+        self.settle(2.0)
+        self.shot("installer-finish.png")
+        self.answer(setup, win, "Return", 0)
+        self.assertTrue(os.path.exists(self.wine.path(*START_MENU_ENTRY[3:].split("\\"))),
+                        "no Start-menu entry after the install through the pages")
+        installed = self.install()
+        hashes = file_hashes(installed)
+        setup = self.start_setup()
+        win = self.installer_window(setup, "the welcome page over an install")
+        self.shot("installer-already-installed.png")
+        self.answer(setup, win, "Escape", CANCELLED)
+
+        # --- with the program running, neither the uninstaller nor the installer changes a
+        # thing; qt.conf, which nothing holds open, shows whether anything was replaced
+        self.start_installed(installed)
+        draw = self.main_window(DRAW, e2e.DrawScreen)
+        marked = os.path.join(installed, "qt.conf")
+        with open(marked, "ab") as f:
+            f.write(b"; changed here\r\n")
+        hashes["qt.conf"] = file_hashes(installed)["qt.conf"]
+        self.assertEqual(self.uninstall_in_place(installed), REFUSED,
+                         "silent uninstall while the program runs")
+        self.assertEqual(file_hashes(installed), hashes, "the uninstall changed files")
+        self.assertEqual(self.status("reg", "query", UNINSTALL_KEY), 0,
+                         "the entry in Programs and Features went")
+        self.assertTrue(os.path.exists(self.wine.path(*START_MENU_ENTRY[3:].split("\\"))),
+                        "the Start-menu entry went")
+        self.assertEqual(self.status(INSTALLER, "/S"), REFUSED,
+                         "silent upgrade while the program runs")
+        self.assertEqual(file_hashes(installed), hashes, "the upgrade changed files")
+        setup = self.start_setup()
+        win = self.installer_window(setup, "the installer's word on the running copy")
+        self.shot("installer-running-copy.png")
+        self.answer(setup, win, "Escape", REFUSED)
+        self.assertEqual(file_hashes(installed), hashes, "the cancelled upgrade changed files")
+
+        # --- once it has ended, the upgrade replaces every file and the uninstall removes
+        # them all, and the folder
+        draw.click("Esci")
+        self.wait_exit("Esci", timeout=30)
+        self.wine.settle()
+        self.assertEqual(self.status(INSTALLER, "/S"), 0, "silent upgrade")
+        hashes.pop("qt.conf")
+        after = file_hashes(installed)
+        after.pop("qt.conf", None)
+        self.assertEqual(after, hashes, "the upgrade left files out")
+        with open(marked, "rb") as f:
+            self.assertNotIn(b"changed here", f.read(), "qt.conf was not replaced")
+        self.assertEqual(self.uninstall_in_place(installed), 0, "silent uninstall")
+        self.wine.restart()
+        self.assertFalse(os.path.exists(installed), "the folder outlived the uninstall")
+
+
+    def test_refused_on_windows_7_and_a_custom_folder_goes_whole(self):
+        wine = self.wine
+        wine.run("winecfg", "-v", "win7")
+        wine.settle()
+        version = wine.run("cmd", "/c", "ver").stdout.decode("utf-8", "replace")
+        self.assertIn("6.1", version, "the prefix is not Windows 7")
+        before = wine.snapshot()
+        self.assertEqual(self.status(INSTALLER, "/S"), REFUSED, "silent install on Windows 7")
+        wine.settle()
+        self.assertEqual(sorted(wine.snapshot() - before), [], "installed on Windows 7")
+        setup = self.start_setup()
+        win = self.installer_window(setup, "the refusal on Windows 7")
+        self.shot("installer-windows7.png")
+        self.answer(setup, win, "Return", REFUSED)
+
+        # --- on Windows 10, into folders the installer makes, which the uninstall takes away
+        wine.run("winecfg", "-v", "win10")
+        wine.restart()
+        before = wine.snapshot()
+        folder = r"C:\Programmi\Città di prova"
+        setup = "Z:" + INSTALLER.replace("/", "\\")
+        self.assertEqual(self.status_of_line("%SETUP% /S /D=%FOLDER%", SETUP=setup, FOLDER=folder),
+                         0, "install")
+        installed = wine.path("Programmi", "Città di prova")
+        self.assertTrue(os.path.isfile(os.path.join(installed, "novantara.exe")),
+                        f"not installed; C: holds {sorted(os.listdir(wine.path()))}")
+        self.assertEqual(self.uninstall_in_place(installed), 0, "silent uninstall")
+        wine.restart()
+        self.assertFalse(os.path.exists(wine.path("Programmi")), "the folders it made stayed")
+        self.assertEqual(sorted(wine.snapshot() - before), [], "left behind")
 
 
 def main():

@@ -2,6 +2,7 @@
 
 #include "softshadow.h"
 
+#include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -275,6 +276,42 @@ QImage programIconTrueColour(int size)
     }
     p.end();
     return img;
+}
+
+QImage installerSidePicture()
+{
+    constexpr QSize kSize(164, 314);
+    QImage img(kSize, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The classic desktop teal the program's panels are framed in, darker towards the foot.
+    QLinearGradient ground(0, 0, 0, kSize.height());
+    ground.setColorAt(0, QColor(0x00, 0x80, 0x80));
+    ground.setColorAt(1, QColor(0x00, 0x4C, 0x4C));
+    p.fillRect(img.rect(), ground);
+
+    const QImage icon = programIconTrueColour(128);
+    p.drawImage(QPoint((kSize.width() - icon.width()) / 2, 28), icon);
+
+    // Five called numbers as the board's orange cells show them.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(17);
+    p.setFont(font);
+    constexpr int kCell = 40;
+    constexpr std::array<int, 6> kNumbers = {7, 23, 42, 58, 71, 90};
+    for (std::size_t i = 0; i < kNumbers.size(); ++i) {
+        const int column = int(i % 3);
+        const int row = int(i / 3);
+        const QRectF cell(20 + column * (kCell + 2), 196 + row * (kCell + 2), kCell, kCell);
+        p.setPen(QPen(QColor(0x40, 0x20, 0x00), 1));
+        p.setBrush(QColor(0xFF, 0x80, 0x00));
+        p.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
+        p.setPen(Qt::black);
+        p.drawText(cell, Qt::AlignCenter, QString::number(kNumbers[i]));
+    }
+    p.end();
+    return img.convertToFormat(QImage::Format_RGB888);
 }
 
 } // namespace artwork

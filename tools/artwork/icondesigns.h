@@ -20,6 +20,10 @@ QImage logoPicture(int scale);
 // The program icon redrawn in full colour for a given size, for desktops that want PNGs.
 QImage programIconTrueColour(int size);
 
+// The Windows installer's side picture on its welcome and finish pages, 164 x 314 as the
+// pages lay it out: the program icon over the desktop teal, with a few called numbers.
+QImage installerSidePicture();
+
 constexpr std::array<int, 5> kHicolorSizes = {16, 32, 48, 128, 256};
 
 } // namespace artwork

@@ -86,13 +86,25 @@ bool writeHicolor(const QDir &dir, QString &error)
     return true;
 }
 
+// A 24-bit BMP, the one format the installer's pages take.
+bool writeInstaller(const QDir &dir, QString &error)
+{
+    const QString path = dir.filePath(QStringLiteral("novantara-side.bmp"));
+    QImageWriter writer(path, "bmp");
+    if (writer.write(artwork::installerSidePicture()))
+        return true;
+    error = QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     const QString command = argc == 3 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (command != u"digits" && command != u"icons" && command != u"hicolor") {
-        std::fputs("usage: novantara-artwork digits|icons|hicolor DIR\n", stderr);
+    if (command != u"digits" && command != u"icons" && command != u"hicolor" &&
+        command != u"installer") {
+        std::fputs("usage: novantara-artwork digits|icons|hicolor|installer DIR\n", stderr);
         return kBadArguments;
     }
 
@@ -110,8 +122,10 @@ int main(int argc, char *argv[])
             ok = artwork::writeDigitPictures(dir, error);
         else if (command == u"icons")
             ok = writeIcons(dir, error);
-        else
+        else if (command == u"hicolor")
             ok = writeHicolor(dir, error);
+        else
+            ok = writeInstaller(dir, error);
     }
     if (!ok) {
         std::fprintf(stderr, "novantara-artwork: %s\n", qPrintable(error));

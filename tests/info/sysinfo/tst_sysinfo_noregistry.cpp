@@ -85,7 +85,7 @@ void TestSysInfoNoRegistry::fileExists()
 
 void TestSysInfoNoRegistry::startsWithArguments()
 {
-    // A quoted program name with blanks starts that program with its arguments, unwaited.
+    // A program with blanks in its path starts, unwaited, with its arguments.
     const QTemporaryDir root;
     QVERIFY(root.isValid());
     QVERIFY(QDir(root.path()).mkdir("sys info"));
@@ -99,8 +99,7 @@ void TestSysInfoNoRegistry::startsWithArguments()
     QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
     Platform platform;
-    QVERIFY(platform.startProgram(
-        QStringLiteral(R"("%1" /report "two words")").arg(script).toStdString()));
+    QVERIFY(platform.startProgram(script.toStdString(), R"( /report "two words")"));
 
     QTRY_VERIFY(QFile::exists(mark));
     QFile written(mark);
@@ -120,14 +119,14 @@ void TestSysInfoNoRegistry::startFails_data()
 
 void TestSysInfoNoRegistry::startFails()
 {
-    // A command line naming nothing that can run reports failure, which becomes the message.
+    // A path naming nothing that can run reports failure, which becomes the message.
     QFETCH(QString, commandLine);
 
     const QTemporaryDir root;
     QVERIFY(root.isValid());
     Platform platform;
     const QString line = commandLine.contains("%1") ? commandLine.arg(root.path()) : commandLine;
-    QVERIFY(!platform.startProgram(line.toStdString()));
+    QVERIFY(!platform.startProgram(line.toStdString(), {}));
 }
 
 QTEST_GUILESS_MAIN(TestSysInfoNoRegistry)

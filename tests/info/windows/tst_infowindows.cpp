@@ -1,3 +1,4 @@
+#include "common/appinfo.h"
 #include "forms/look.h"
 #include "forms/picturebox.h"
 #include "info/frmabout.h"
@@ -53,7 +54,8 @@ void TestInfoWindows::aboutLoadsItsTexts()
     FrmAbout about(std::make_unique<FakePlatform>());
     QCOMPARE(about.windowTitle(), QStringLiteral("About Novantara"));
     QCOMPARE(about.findChild<QLabel *>("lblTitle")->text(), QStringLiteral("Novantara"));
-    QCOMPARE(about.findChild<QLabel *>("lblVersion")->text(), QStringLiteral("Version 1.1.0"));
+    QCOMPARE(about.findChild<QLabel *>("lblVersion")->text(),
+             QStringLiteral("Version ") + QString::fromUtf8(novantara::kVersion));
     QCOMPARE(about.findChild<QLabel *>("lblDescription")->text(),
              QStringLiteral("Estrae i numeri della tombola, mostra il tabellone dei numeri usciti, "
                             "mostra la sequenza di uscita."));
@@ -165,7 +167,7 @@ void TestInfoWindows::splashShowsTitleAndVersion()
     QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
     auto *version = splash.findChild<QLabel *>("lblVersion");
     auto *title = splash.findChild<QLabel *>("lblproductname");
-    QCOMPARE(version->text(), QStringLiteral("Version 1.1.0"));
+    QCOMPARE(version->text(), QStringLiteral("Version ") + QString::fromUtf8(novantara::kVersion));
     QCOMPARE(title->text(), QStringLiteral("Novantara"));
     QCOMPARE(splash.findChild<QLabel *>("lblPlatform")->text(), QStringLiteral("Win 98"));
     for (QLabel *label : {version, title}) {

@@ -1,6 +1,8 @@
 // Runs the launcher over the real Windows layer and the real registry (under Wine, or on
 // Windows): each case writes the registry itself, runs the launcher, and checks which marker
-// program ran and whether the message showed. The message box is counted, not shown.
+// program ran and whether the message showed. The message box is counted, not shown. Some
+// cases place markers at the root of C: (C:\Program.exe among them), so the test wants a
+// prefix or a machine of its own.
 #include "info/sysinfo/sysinfo.h"
 #include "info/sysinfo/systemplatform.h"
 
@@ -26,6 +28,20 @@ constexpr const char *kTestKey = "SOFTWARE\\Novantara\\SysInfoTest";
 constexpr auto kMarkWait = std::chrono::seconds(10);
 // How long a program that should not start is given to show up anyway.
 constexpr DWORD kSettleMs = 400;
+// The value of a Windows where a folder's first word names a planted program.
+constexpr const char *kSpacedTool = "C:\\Program Files\\Sys Info\\msinfo.exe";
+constexpr const char *kPlanted = "C:\\Program.exe";
+constexpr const char *kCyrillicFolder = "C:\\Тест";
+
+std::wstring wide(const std::string &text)
+{
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
+                        length);
+    return result;
+}
 
 std::string shortKey(const std::string &key)
 {
@@ -57,15 +73,15 @@ public:
         const RegStatus status = real_->openKey(root, keyName, access, key);
         opened.push_back(keyName);
         openKeys += status == kErrorSuccess ? 1 : 0;
-        log.push_back("RegOpenKeyExA(" + shortKey(keyName) + ")=" + std::to_string(status));
+        log.push_back("RegOpenKeyExW(" + shortKey(keyName) + ")=" + std::to_string(status));
         return status;
     }
 
     RegStatus queryValue(RegKey key, const std::string &valueName, std::uint32_t &type,
-                         std::span<char> data, std::uint32_t &size) override
+                         std::span<char16_t> data, std::uint32_t &size) override
     {
         const RegStatus status = real_->queryValue(key, valueName, type, data, size);
-        std::string entry = "RegQueryValueExA(" + valueName + ")=" + std::to_string(status);
+        std::string entry = "RegQueryValueExW(" + valueName + ")=" + std::to_string(status);
         if (status == kErrorSuccess || status == kErrorMoreData) {
             entry += " type=" + std::to_string(type) + " size=" + std::to_string(size);
         }
@@ -82,17 +98,18 @@ public:
     bool fileExists(const std::string &path) override
     {
         const bool exists = real_->fileExists(path);
-        log.push_back(std::string("GetFileAttributesA ") + (exists ? "file" : "no file"));
+        log.push_back(std::string("GetFileAttributesW ") + (exists ? "file" : "no file"));
         return exists;
     }
 
-    bool startProgram(const std::string &commandLine) override
+    // Writes down the command line the started program is given.
+    bool startProgram(const std::string &program, const std::string &arguments) override
     {
-        const bool started = real_->startProgram(commandLine);
+        const bool started = real_->startProgram(program, arguments);
         const DWORD error = GetLastError();
-        starts.push_back(commandLine);
-        log.push_back(started ? "CreateProcessA ok"
-                              : "CreateProcessA failed, error " + std::to_string(error));
+        starts.push_back('"' + program + '"' + arguments);
+        log.push_back(started ? "CreateProcessW ok"
+                              : "CreateProcessW failed, error " + std::to_string(error));
         return started;
     }
 
@@ -131,25 +148,34 @@ public:
         return dir_ + "\\" + folder + "\\MSINFO32.EXE";
     }
     std::string decoy() const { return dir_ + "\\Shared.exe"; }
+    static std::string cyrillicTool() { return std::string(kCyrillicFolder) + "\\msinfo.exe"; }
+    static std::string cyrillicFolderTool()
+    {
+        return std::string(kCyrillicFolder) + "\\MSINFO32.EXE";
+    }
     std::vector<std::string> markers() const
     {
-        return {marker(), tool("msinfo"), tool("other"), tool("Shared Tools"), decoy()};
+        return {marker(),    tool("msinfo"), tool("other"),  tool("Shared Tools"), decoy(),
+                kSpacedTool, kPlanted,       cyrillicTool(), cyrillicFolderTool()};
     }
 
     // The folders of the second key, each with a copy of the marker as the tool, and a decoy
-    // that an unquoted "<dir>\Shared Tools\MSINFO32.EXE" would start first.
+    // that an unquoted "<dir>\Shared Tools\MSINFO32.EXE" would start first; the tool in a
+    // folder with blanks beside a planted C:\Program.exe, and in a Cyrillic folder.
     bool prepareFiles() const
     {
-        for (const char *folder : {"msinfo", "empty", "other", "Shared Tools"}) {
-            const std::string path = dir_ + "\\" + folder;
-            if (!CreateDirectoryA(path.c_str(), nullptr) &&
+        for (const std::string &path :
+             {dir_ + "\\msinfo", dir_ + "\\empty", dir_ + "\\other", dir_ + "\\Shared Tools",
+              std::string("C:\\Program Files\\Sys Info"), std::string(kCyrillicFolder)}) {
+            if (!CreateDirectoryW(wide(path).c_str(), nullptr) &&
                 GetLastError() != ERROR_ALREADY_EXISTS) {
                 return false;
             }
         }
-        for (const std::string &copy :
-             {tool("msinfo"), tool("other"), tool("Shared Tools"), decoy()}) {
-            if (!CopyFileA(marker().c_str(), copy.c_str(), FALSE)) {
+        for (const std::string &copy : {tool("msinfo"), tool("other"), tool("Shared Tools"),
+                                        decoy(), std::string(kSpacedTool), std::string(kPlanted),
+                                        cyrillicTool(), cyrillicFolderTool()}) {
+            if (!CopyFileW(wide(marker()).c_str(), wide(copy).c_str(), FALSE)) {
                 return false;
             }
         }
@@ -166,7 +192,7 @@ public:
             }
         }
         for (const std::string &exe : markers()) {
-            DeleteFileA((exe + ".mark").c_str());
+            DeleteFileW(wide(exe + ".mark").c_str());
         }
         return true;
     }
@@ -215,8 +241,8 @@ private:
 
 bool readMark(const std::string &exe, std::string &line)
 {
-    const HANDLE file = CreateFileA((exe + ".mark").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+    const HANDLE file = CreateFileW(wide(exe + ".mark").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -260,6 +286,22 @@ bool setValue(const char *key, const char *name, DWORD type, const std::string &
 bool setString(const char *key, const char *name, const std::string &text)
 {
     return setValue(key, name, REG_SZ, text + '\0');
+}
+
+// A string in any letters, written through the wide call as Windows' own tools write one.
+bool setWideString(const char *key, const char *name, const std::string &text)
+{
+    HKEY handle = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle,
+                        nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    const std::wstring data = wide(text);
+    const LONG status = RegSetValueExW(handle, wide(name).c_str(), 0, REG_SZ,
+                                       reinterpret_cast<const BYTE *>(data.c_str()),
+                                       static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(handle);
+    return status == ERROR_SUCCESS;
 }
 
 // A key whose empty access list refuses everyone, holding a PATH that would otherwise start.
@@ -488,6 +530,30 @@ int main()
                                               dir + "\\msinfo" + std::string(2, '\0')))) {
         startCase(harness, "folder-double-nul", harness.tool("msinfo"),
                   "\"" + harness.tool("msinfo") + "\"", true);
+    }
+    // The value names one file: blanks, quotes and letters change nothing of which.
+    const std::string spacedLine = "\"" + std::string(kSpacedTool) + "\"";
+    if (harness.reset() &&
+        prepare("path-unquoted-blanks", setString(kSysInfoKey, "PATH", kSpacedTool))) {
+        startCase(harness, "path-unquoted-blanks", kSpacedTool, spacedLine, false);
+    }
+    if (harness.reset() &&
+        prepare("path-quoted-blanks", setString(kSysInfoKey, "PATH", spacedLine + " /report"))) {
+        startCase(harness, "path-quoted-blanks", kSpacedTool, spacedLine + " /report", false);
+    }
+    if (harness.reset() &&
+        prepare("path-cyrillic", setWideString(kSysInfoKey, "PATH", Harness::cyrillicTool()))) {
+        startCase(harness, "path-cyrillic", Harness::cyrillicTool(),
+                  "\"" + Harness::cyrillicTool() + "\"", false);
+    }
+    if (harness.reset() &&
+        prepare("folder-cyrillic", setWideString(kLocationKey, "MSINFO", kCyrillicFolder))) {
+        startCase(harness, "folder-cyrillic", Harness::cyrillicFolderTool(),
+                  "\"" + Harness::cyrillicFolderTool() + "\"", true);
+    }
+    // A bare name would be looked for in the working folder, where anything may lie.
+    if (harness.reset() && prepare("path-relative", setString(kSysInfoKey, "PATH", "marker.exe"))) {
+        startCase(harness, "path-relative", "", "", false);
     }
     if (harness.reset() &&
         prepare("folder-without-tool", setString(kLocationKey, "MSINFO", dir + "\\empty"))) {
