@@ -69,9 +69,12 @@ FrmSplash::FrmSplash(QWidget *parent) : QFrame(parent), surface_(new QWidget(thi
     Form_Load();
     // Without a title bar the window has no caption for a screen reader to say.
     setAccessibleName(QString::fromUtf8(kTitle));
-    const QString howTo = QStringLiteral("Premere un tasto per iniziare");
-    setAccessibleDescription(howTo);
-    forms::control<forms::FrameBox>(surface_, "Frame1")->setAccessibleDescription(howTo);
+    // The frame holds the focus and says what to do, so that readers present it after the
+    // window: Orca 48 reads a focused window's texts but never its description.
+    auto *frame = forms::control<forms::FrameBox>(surface_, "Frame1");
+    frame->setAccessibleDescription(QStringLiteral("Premere un tasto per iniziare"));
+    frame->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(frame);
     forms::centre(this);
 }
 

@@ -5,7 +5,6 @@
 set(CPACK_PACKAGE_CONTACT "Novantara developers <novantara@example.org>")
 set(NOVANTARA_HOMEPAGE "https://novantara.example.org/")
 set(NOVANTARA_APPSTREAM_ID org.example.novantara)
-set(NOVANTARA_DEBIAN_REVISION 1)
 include(${CMAKE_CURRENT_LIST_DIR}/release.cmake)
 
 set(pkg_src ${CMAKE_CURRENT_LIST_DIR})

@@ -32,7 +32,7 @@ set(newest "")
 macro(novantara_close_entry)
   if(entry_version)
     string(APPEND NOVANTARA_DEBIAN_CHANGELOG
-           "novantara (${entry_version}-${NOVANTARA_DEBIAN_REVISION}) unstable; urgency=medium\n\n"
+           "novantara (${entry_version}-${NOVANTARA_DEBIAN_REVISION}) ${NOVANTARA_DEBIAN_DISTRIBUTION}; urgency=medium\n\n"
            "${entry}\n -- ${CPACK_PACKAGE_CONTACT}  ${entry_date}\n\n")
   endif()
   set(entry "")

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program needs; does nothing when all are there.
-#   setup.sh        what building and running need (scripts/run.sh)
-#   setup.sh test   that and what every test needs, with Debian's source packages for the
-#                   Windows libraries (scripts/test.sh)
+#   setup.sh              what building and running need (scripts/run.sh)
+#   setup.sh test         that and what every test needs, with Debian's source packages for the
+#                         Windows libraries (scripts/test.sh)
+#   setup.sh test-linux   what the Linux stages of the tests need (scripts/test.sh linux)
+#   setup.sh WHAT --list  prints those packages instead, one a line
 set -euo pipefail
 case ${1:-run} in
-run | test) what=${1:-run} ;;
+run | test | test-linux) what=${1:-run} ;;
 *)
-  echo "usage: setup.sh [run|test]" >&2
+  echo "usage: setup.sh [run|test|test-linux] [--list]" >&2
   exit 2
   ;;
 esac
@@ -20,23 +22,32 @@ packages=(
   # fonts standing in for the named faces; fonts-wine's "MS Sans Serif" is the layouts' own
   fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-liberation2 fonts-wine
 )
-if [ "$what" = test ]; then
+if [ "$what" != run ]; then
   packages+=(
     clang-format
     # headless GUI and end-to-end runs
     xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3 python3-xlib
     # the screen-reader run: accessibility bus, Orca and its tree from Python
     dbus dbus-daemon at-spi2-core orca python3-pyatspi
-    # the Windows program: MinGW-w64 (-posix thread model), Debian's Qt host tools, what the
-    # libraries' own builds need (cmake/windows-deps.sh), the installer, and Wine to test it
-    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools ninja-build nasm
-    autoconf automake libtool nsis wine64
-    # packaging
-    dpkg-dev file desktop-file-utils lintian appstream
+    # packaging, and the package installed and purged in a fresh root of this release; the
+    # fresh roots of the other release's stage (scripts/fresh-root.sh) need debootstrap too
+    dpkg-dev file desktop-file-utils lintian appstream piuparts debootstrap
     # the reproducible-packages check (pkg-reproducible-*): git clones the commit twice;
     # diffoscope says what differs when two builds do
     git diffoscope-minimal
   )
+fi
+if [ "$what" = test ]; then
+  packages+=(
+    # the Windows program: MinGW-w64 (-posix thread model), Debian's Qt host tools, what the
+    # libraries' own builds need (cmake/windows-deps.sh), the installer, and Wine to test it
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools ninja-build nasm
+    autoconf automake libtool nsis wine64
+  )
+fi
+if [ "${2:-}" = --list ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
 fi
 
 if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
@@ -88,7 +99,7 @@ Suites: bookworm-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg'
 sources_current() {
-  [ "$what" = run ] && return 0
+  [ "$what" != test ] && return 0
   [ -f "$stale" ] && [ "$(cat "$stale")" = "$stale_entry" ] && return 1
   local want
   want=$(source_entries)

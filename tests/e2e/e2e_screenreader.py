@@ -22,8 +22,11 @@ from xsession import stop_group  # noqa: E402
 
 PROGRAM = None
 ARTIFACTS = None
+BUTTON = "push button"  # Orca's word for a button, which its releases differ on (--button-word)
 
 DRAW = "Novantara 2003 by Rimaz - Schermata Estrazione"
+BOARD = "Novantara 2003 by Rimaz - Tabellone Numeri Estratti"
+SEQUENCE = "Novantara 2003 by Rimaz - Sequenza Numeri Estratti"
 WAIT = 30.0  # seconds; Orca and the bus are slow to start on a loaded machine
 
 
@@ -72,6 +75,27 @@ class ScreenReader(unittest.TestCase):
         self.key(key)
         self.wait_said(answer, after=before)
 
+    def switch(self, key, title, button):
+        """Presses key, which brings the window titled title, and waits for Orca to say the
+        button that has the focus there. Orca 48 may present the window while it is still
+        handling the key and then take the new focus silently; the operator's "where am I"
+        (keypad Enter) says it then."""
+        before = len(self.session.speech())
+        self.key(key)
+        spoken = f"{button} {BUTTON}"
+        wait_for(f"Orca to say {title!r} and {spoken!r}, or the focus on {button!r}", lambda:
+                 self.said(spoken, before) or (self.said(title, before) and self.focused(button)))
+        if not self.said(spoken, before):
+            self.press("KP_Enter", spoken)
+
+    def focused(self, name):
+        """Whether the push button called name has the focus, as the tree says."""
+        r = self.pyatspi
+        app = self.application()
+        return app is not None and r.findDescendant(app, lambda obj: (
+            obj is not None and obj.name == name and obj.getRole() == r.ROLE_PUSH_BUTTON
+            and obj.getState().contains(r.STATE_FOCUSED)), True) is not None
+
     def said(self, fragment, after=0):
         """Whether Orca has said something holding fragment since utterance number after."""
         return any(fragment in line for line in self.session.speech()[after:])
@@ -113,7 +137,7 @@ class ScreenReader(unittest.TestCase):
             for w in self.session.clients()))
         # The splash is named, and says what to do.
         self.wait_said("Premere un tasto per iniziare", "Novantara")
-        self.press("space", "Estrai il numero push button")
+        self.switch("space", DRAW, "Estrai il numero")
 
         last = wait_for("the read-out Ultimo Estratto",
                         lambda: self.find(app, "Ultimo Estratto", r.ROLE_TEXT))
@@ -155,7 +179,7 @@ class ScreenReader(unittest.TestCase):
         self.assertFalse(self.said("notification"), self.session.speech())
 
         # Tab to the last-number read-out: its whole value is spoken, every digit.
-        self.press("Tab", "Tabellone push button")
+        self.press("Tab", "Tabellone " + BUTTON)
         before = len(self.session.speech())
         self.key("Tab")
         self.wait_said("Ultimo Estratto", after=before)
@@ -163,13 +187,13 @@ class ScreenReader(unittest.TestCase):
                  f"it said {self.session.speech()[before:]}",
                  lambda: str(drawn[-1]) in [line.split(" ")[0].rstrip(".")
                                             for line in self.session.speech()[before:]])
-        self.press("shift+Tab", "Tabellone push button")
+        self.press("shift+Tab", "Tabellone " + BUTTON)
 
         # Enter on "Tabellone" switches to the board: a table of 9 rows and 10 columns whose
         # cells say their number and whether it is out.
-        self.press("Return", "Estrai push button")
+        self.switch("Return", BOARD, "Estrai")
         board = wait_for("the board in the tree", lambda: self.find(
-            app, "Novantara 2003 by Rimaz - Tabellone Numeri Estratti", r.ROLE_FRAME))
+            app, BOARD, r.ROLE_FRAME))
         table = self.find(board, "Tabellone", r.ROLE_TABLE).queryTable()
         self.assertEqual((table.nRows, table.nColumns), (9, 10))
         for n in range(1, 91):
@@ -223,19 +247,19 @@ class ScreenReader(unittest.TestCase):
         before = len(self.session.speech())
         for _ in range(12):
             self.key("shift+Tab")
-        self.wait_said("Estrai push button", after=before)
+        self.wait_said("Estrai " + BUTTON, after=before)
 
         # Back on the draw screen, the focus where it was left, and the last notice not
         # spoken again; then its sequence button past Text1, Picture1, Picture2 and Text2.
         before = len(self.session.speech())
-        self.press("Return", "Tabellone push button")
+        self.switch("Return", DRAW, "Tabellone")
         self.assertFalse(self.said("Estratto il", before), self.session.speech()[before:])
         for _ in range(4):
             self.key("Tab")
-        self.press("Tab", "Sequenza Num. Estratti push button")
+        self.press("Tab", "Sequenza Num. Estratti " + BUTTON)
         self.key("Return")
         sequence = wait_for("the sequence screen in the tree", lambda: self.find(
-            app, "Novantara 2003 by Rimaz - Sequenza Numeri Estratti", r.ROLE_FRAME))
+            app, SEQUENCE, r.ROLE_FRAME))
         for k, n in enumerate(drawn, 1):
             cell = wait_for(f"sequence cell {k}",
                             lambda: self.find(sequence, f"estrazione {k}: {n}"))
@@ -247,15 +271,15 @@ class ScreenReader(unittest.TestCase):
         self.key("F10")
         self.key("Return")
         self.wait_said("About Novantara, Version 1.1.0", after=before)
-        self.press("Escape", "Tabellone push button")
+        self.switch("Escape", SEQUENCE, "Tabellone")
 
         # Back on the draw screen, the rest of the game: the 90th draw says the game is
         # complete, and a press after it says so and changes nothing.
-        self.press("Tab", "Estrai push button")
-        self.press("Return", "Sequenza Num. Estratti push button")
+        self.press("Tab", "Estrai " + BUTTON)
+        self.switch("Return", DRAW, "Sequenza Num. Estratti")
         for _ in range(3):
             self.key("Tab")
-        self.press("Tab", "Estrai il numero push button")
+        self.press("Tab", "Estrai il numero " + BUTTON)
         # One draw after another as Orca says them: a burst would flood Orca's queue, and Orca
         # drops notices while it is flooded.
         for total in range(int(self.text_of(count).strip()) + 1, 90):
@@ -337,20 +361,22 @@ class PacedVoice(unittest.TestCase):
         # A new game is heard, and so is the first draw after it.
         before = len(self.session.heard())
         self.keys(*["Tab"] * 7)
-        self.heard_whole("Nuova Partita push button", before)
+        self.heard_whole("Nuova Partita " + BUTTON, before)
         before = len(self.session.heard())
         self.keys("space")
         self.heard_whole("Nuova partita, nessun numero estratto", before)
 
 
 def main():
-    global PROGRAM, ARTIFACTS
+    global PROGRAM, ARTIFACTS, BUTTON
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--program", required=True)
     parser.add_argument("--artifacts")
+    parser.add_argument("--button-word", default=BUTTON)
     args, rest = parser.parse_known_args()
     PROGRAM = os.path.abspath(args.program)
     ARTIFACTS = args.artifacts
+    BUTTON = args.button_word
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

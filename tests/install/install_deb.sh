@@ -63,10 +63,26 @@ field() { "$dpkg_deb" -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 depends=$(field Depends)
 echo "Depends: $depends"
-# libqt6gui6 is also where Debian ships the xcb platform plugin and the JPEG and ICO plugins.
-for p in libqt6widgets6 libqt6gui6 libqt6core6 libsodium23 fonts-dejavu-core fonts-liberation; do
-    printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//' | grep -qx "$p" ||
-        fail "Depends lacks $p"
+depended() { printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//' | grep -qx "$1"; }
+# Every library a binary links comes from a package it depends on, by this release's name for
+# it (libqt6core6 on Debian 12, libqt6core6t64 on 13); libqt6gui6's is also where Debian ships
+# the xcb platform plugin and the JPEG and ICO plugins.
+arch=$(dpkg --print-architecture)
+for f in "$progdir/novantara" "$bindir/novantara-draws"; do
+    for lib in $(readelf -dW "$tmp/root/usr/$f" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
+        owner=$(dpkg-query -S "*/$lib" 2>/dev/null | grep "^[^:]*:$arch: " | sed -n '1s/:.*//p')
+        [ -n "$owner" ] || { fail "no installed package ships $lib, which /usr/$f links"; continue; }
+        depended "$owner" || fail "Depends lacks $owner, which ships $lib (/usr/$f links it)"
+    done
+done
+# Qt's private API ties the program to the very Qt it was built with, by this release's name
+# for the pin (qt6-base-abi on Debian 12, qt6-base-private-abi on 13).
+abi=$(dpkg-query -W -f '${Provides}' "$(dpkg-query -S "*/libQt6Core.so.6" | grep "^[^:]*:$arch: " |
+    sed -n '1s/:.*//p')" | tr ',' '\n' | sed -n 's/^ *\(qt6-base-\(private-\)\{0,1\}abi (= .*)\)/\1/p')
+[ -n "$abi" ] || fail "this machine's Qt Core provides no Qt ABI version to pin"
+printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//' | grep -qxF "$abi" || fail "Depends lacks $abi"
+for p in fonts-dejavu-core fonts-liberation; do
+    depended "$p" || fail "Depends lacks $p"
 done
 
 [ "$failures" -eq 0 ] || exit 1

@@ -68,7 +68,7 @@ check_documents() { # prefix
     changelog="$1/$docdir/changelog.Debian.gz"
     if [ -f "$changelog" ]; then
         gzip -dc "$changelog" | head -n 1 |
-            grep -qx "novantara ($deb_version) unstable; urgency=medium" ||
+            grep -qx "novantara ($deb_version) $deb_distribution; urgency=medium" ||
             fail "changelog.Debian starts '$(gzip -dc "$changelog" | head -n 1)', not version $deb_version"
     fi
     upstream="$1/$docdir/changelog.gz"
@@ -80,8 +80,11 @@ check_documents() { # prefix
         grep -q "<release version=\"$version\"" "$1/$metainfo" ||
             fail "metainfo has no release $version"
         if [ -n "$appstreamcli" ]; then
+            # Clean, but for what this release's validator notes on a newer tag (appstream_notes).
+            printf '%s\n' "$appstream_notes" | tr ';' '\n' | sed '/^$/d' >"$tmp/as.notes"
             "$appstreamcli" validate --pedantic --no-net --no-color "$1/$metainfo" >"$tmp/as.log" 2>&1 &&
-                ! grep -q '^[EWIP]:' "$tmp/as.log" || {
+                ! grep '^[EWIP]:' "$tmp/as.log" | sed 's/^[EWIP]: [^ ]* //' |
+                    grep -vxF -f "$tmp/as.notes" | grep -q . || {
                 cat "$tmp/as.log" >&2
                 fail "appstreamcli validate --pedantic is not clean on the metainfo"
             }

@@ -1,5 +1,6 @@
 // What a screen reader and a keyboard-only operator get from the three main screens.
 #include "forms/accessibility.h"
+#include "forms/announcer.h"
 #include "forms/look.h"
 #include "forms/picturebox.h"
 #include "info/frmabout.h"
@@ -44,6 +45,7 @@ struct Sent
     QString name;
     QObject *object;
     bool activeChanged;
+    std::optional<QString> announced; // the sentence, when it is an announcer's notice
 };
 
 QList<Sent> &sent()
@@ -55,15 +57,12 @@ QList<Sent> &sent()
 void capture(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
-    QString name = iface ? iface->text(QAccessible::Name) : QString();
-    // A notice's sentence is the text it holds, as braille and a reader's history show it.
-    if (iface && iface->role() == QAccessible::Notification && iface->childCount() > 0)
-        name = iface->child(0)->text(QAccessible::Name);
+    const QString name = iface ? iface->text(QAccessible::Name) : QString();
     const bool activeChanged =
         event->type() == QAccessible::StateChanged &&
         static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().active;
     sent().append({event->type(), iface ? iface->role() : QAccessible::NoRole, name,
-                   event->object(), activeChanged});
+                   event->object(), activeChanged, novantara::forms::announcedSentence(event)});
 }
 
 // How many events of `type` were sent about `object`.
@@ -75,13 +74,13 @@ int sentAbout(const QObject *object, QAccessible::Event type)
     return count;
 }
 
-// The sentences of the notifications that appeared.
+// The sentences announced, as braille and a reader's history show them.
 QStringList notices()
 {
     QStringList out;
     for (const Sent &s : sent())
-        if (s.type == QAccessible::ObjectShow && s.role == QAccessible::Notification)
-            out << s.name;
+        if (s.announced)
+            out << *s.announced;
     return out;
 }
 
@@ -512,14 +511,15 @@ void TestAccess::drawSendsOnlyWhatChanged()
         s.form.Command1_Click();
         QStringList events;
         for (const Sent &e : sent())
-            events << QStringLiteral("%1 %2")
-                          .arg(int(e.type))
-                          .arg(e.object ? e.object->objectName() : QString::number(int(e.role)));
+            if (!e.announced)
+                events << QStringLiteral("%1 %2")
+                              .arg(int(e.type))
+                              .arg(e.object ? e.object->objectName()
+                                            : QString::number(int(e.role)));
         events.sort();
         QStringList expected;
         for (const char *readout : {"Text1", "Text2", "Text3"})
             expected << QStringLiteral("%1 %2").arg(int(QAccessible::TextUpdated)).arg(readout);
-        expected << QStringLiteral("%1 %2").arg(int(QAccessible::ObjectShow)).arg(QString());
         expected.sort();
         QCOMPARE(events, expected);
         QCOMPARE(notices().size(), 1);

@@ -15,11 +15,12 @@ public:
     explicit NoticeAccessible(Notice *notice) : QAccessibleWidget(notice, QAccessible::Notification)
     {}
 
-    Announcer *announcer() const { return static_cast<Announcer *>(widget()->parentWidget()); }
     int childCount() const override { return 1; }
     QAccessibleInterface *child(int index) const override
     {
-        return index == 0 ? QAccessible::accessibleInterface(announcer()->textId()) : nullptr;
+        return index == 0
+                   ? QAccessible::accessibleInterface(static_cast<Notice *>(widget())->textId)
+                   : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
@@ -32,7 +33,9 @@ class NoticeTextAccessible : public QAccessibleInterface
 public:
     explicit NoticeTextAccessible(Announcer *announcer) : announcer_(announcer) {}
 
-    bool isValid() const override { return !announcer_.isNull(); }
+    void setNotice(Notice *notice) { notice_ = notice; }
+
+    bool isValid() const override { return !announcer_.isNull() && !notice_.isNull(); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override
     {
@@ -40,7 +43,7 @@ public:
     }
     QAccessibleInterface *parent() const override
     {
-        return announcer_ ? QAccessible::queryAccessibleInterface(announcer_->notice()) : nullptr;
+        return notice_ ? QAccessible::queryAccessibleInterface(notice_) : nullptr;
     }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -57,21 +60,32 @@ public:
 
 private:
     QPointer<Announcer> announcer_;
+    QPointer<Notice> notice_;
 };
 
 } // namespace
 
-Notice::Notice(QWidget *parent) : QWidget(parent) {}
+Notice::Notice(QWidget *parent, QAccessible::Id textId) : QWidget(parent), textId(textId) {}
 
 QAccessibleInterface *Announcer::noticeInterface(Notice *notice)
 {
     return new NoticeAccessible(notice);
 }
 
-Announcer::Announcer(QWidget *parent)
-    : QWidget(parent), notice_(new Notice(this)),
-      textId_(QAccessible::registerAccessibleInterface(new NoticeTextAccessible(this)))
+// An invisible status bar holding the notice.
+struct Announcer::Channel
 {
+    QAccessible::Id textId;
+    Notice *notice;
+};
+
+Announcer::Announcer(QWidget *parent) : QWidget(parent)
+{
+    auto *text = new NoticeTextAccessible(this);
+    const QAccessible::Id textId = QAccessible::registerAccessibleInterface(text);
+    auto *notice = new Notice(this, textId);
+    text->setNotice(notice);
+    channel_ = std::make_unique<Channel>(Channel{textId, notice});
     // Never shown: readers learn of each notice from the event alone, and nothing that is
     // shown with the window can make them speak an old one again.
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -81,7 +95,7 @@ Announcer::Announcer(QWidget *parent)
 
 Announcer::~Announcer()
 {
-    QAccessible::deleteAccessibleInterface(textId_);
+    QAccessible::deleteAccessibleInterface(channel_->textId);
 }
 
 void Announcer::announce(const QString &sentence)
@@ -90,8 +104,17 @@ void Announcer::announce(const QString &sentence)
         return;
     sentence_ = sentence;
     // Readers speak a notification when it is said to appear, with the text it holds then.
-    QAccessibleEvent shown(notice_, QAccessible::ObjectShow);
+    QAccessibleEvent shown(channel_->notice, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+}
+
+std::optional<QString> announcedSentence(QAccessibleEvent *event)
+{
+    QAccessibleInterface *iface = event->accessibleInterface();
+    if (event->type() != QAccessible::ObjectShow || !iface ||
+        iface->role() != QAccessible::Notification || iface->childCount() == 0)
+        return std::nullopt;
+    return iface->child(0)->text(QAccessible::Name);
 }
 
 } // namespace novantara::forms
