@@ -74,6 +74,7 @@ ScaleGuard::ScaleGuard()
     }
     const double qtGlobal = std::max(global, 1.0);
     globalShare_ = global / qtGlobal;
+    double qtHanded = qtGlobal; // the global factor Qt is left with
 
     if (qEnvironmentVariableIsSet(kScreenFactors)) {
         const QByteArray value = qgetenv(kScreenFactors);
@@ -92,6 +93,13 @@ ScaleGuard::ScaleGuard()
             lines_ << dropped(kScreenFactors, value, "un numero da 0.5 a 8 per schermo");
             qunsetenv(kScreenFactors);
         } else {
+            // Qt 6.8 drops a screen's factor below 1: where one would be needed, each screen is
+            // handed its whole product, and the global factor goes.
+            for (const auto &[name, factor] : factors)
+                if (std::max(bounded(global * factor), 1.0) < qtHanded)
+                    qtHanded = 1;
+            if (qtHanded != qtGlobal)
+                qunsetenv(kScaleFactor);
             QByteArrayList given;
             for (const auto &[name, factor] : factors) {
                 const double product = global * factor;
@@ -102,7 +110,7 @@ ScaleGuard::ScaleGuard()
                 screens_.append(
                     {QString::fromLocal8Bit(name), !name.isNull(), bounded(product) / qt});
                 given << (name.isNull() ? QByteArray() : name + '=') +
-                             QByteArray::number(qt / qtGlobal, 'g', 17);
+                             QByteArray::number(qt / qtHanded, 'g', 17);
             }
             qputenv(kScreenFactors, given.join(';'));
         }
@@ -120,9 +128,9 @@ ScaleGuard::ScaleGuard()
             if (!inBounds(product))
                 lines_ << brought(product, globalSetting + kFontDpi + '=' + printable(value));
             const double qt = std::max(bounded(product), 1.0);
-            const int given = int(std::lround(qt / qtGlobal * kBaseDpi));
+            const int given = int(std::lround(qt / qtHanded * kBaseDpi));
             fontDpiSet_ = true;
-            fontDpiShare_ = bounded(product) / (qtGlobal * given / kBaseDpi);
+            fontDpiShare_ = bounded(product) / (qtHanded * given / kBaseDpi);
             qputenv(kFontDpi, QByteArray::number(given));
         }
     }

@@ -77,8 +77,9 @@ void TestScaleGuard::everyCombinationIsBounded_data()
         << 1.0;
     QTest::newRow("QT_SCALE_FACTOR=8 QT_SCREEN_SCALE_FACTORS=8: 64 brought to 8")
         << Settings{"8", "8", none} << Settings{"8", "1", none} << 1 << "Xvfb" << 0 << 8.0 << 1.0;
+    // A screen's share below 1, which Qt 6.8 would drop: the screen is handed the product.
     QTest::newRow("QT_SCALE_FACTOR=2 QT_SCREEN_SCALE_FACTORS=0.5: 1")
-        << Settings{"2", "0.5", none} << Settings{"2", "0.5", none} << 0 << "Xvfb" << 0 << 1.0
+        << Settings{"2", "0.5", none} << Settings{none, "1", none} << 0 << "Xvfb" << 0 << 1.0
         << 1.0;
     QTest::newRow("QT_SCALE_FACTOR=0.5 QT_SCREEN_SCALE_FACTORS=0.5: 0.25 brought to 0.5")
         << Settings{"0.5", "0.5", none} << Settings{none, "1", none} << 1 << "Xvfb" << 0 << 1.0

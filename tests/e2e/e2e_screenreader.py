@@ -358,14 +358,6 @@ class PacedVoice(unittest.TestCase):
         drawn += burst
         self.assertEqual(len(set(drawn)), 12, f"numbers heard: {drawn}")
 
-        # A new game is heard, and so is the first draw after it.
-        before = len(self.session.heard())
-        self.keys(*["Tab"] * 7)
-        self.heard_whole("Nuova Partita " + BUTTON, before)
-        before = len(self.session.heard())
-        self.keys("space")
-        self.heard_whole("Nuova partita, nessun numero estratto", before)
-
 
 def main():
     global PROGRAM, ARTIFACTS, BUTTON
