@@ -57,3 +57,20 @@ function(novantara_add_test)
     set_tests_properties(${arg_NAME} PROPERTIES ${arg_PROPERTIES})
   endif()
 endfunction()
+
+# The WINEPATH under which a test program built here finds Qt's and MinGW's DLLs where they were
+# built (cross build only).
+function(novantara_wine_path OUT_VAR)
+  set(dll_dirs ${NOVANTARA_WINDOWS_DEPS}/bin)
+  foreach(dll libstdc++-6.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(path ${path} DIRECTORY)
+    get_filename_component(path ${path} REALPATH)
+    list(APPEND dll_dirs ${path})
+  endforeach()
+  list(TRANSFORM dll_dirs PREPEND "Z:")
+  list(JOIN dll_dirs "\\;" wine_path)
+  string(REPLACE "/" "\\" wine_path "${wine_path}")
+  set(${OUT_VAR} "${wine_path}" PARENT_SCOPE)
+endfunction()
