@@ -80,14 +80,14 @@ ScaleGuard::ScaleGuard()
         const QByteArray value = qgetenv(kScreenFactors);
         QList<std::pair<QByteArray, double>> factors; // name (none: by order), factor
         bool ok = true;
-        for (const QByteArray &spec : value.split(';')) {
-            if (spec.isEmpty())
+        for (const QByteArray &entry : value.split(';')) {
+            if (entry.isEmpty())
                 continue;
-            const qsizetype equals = spec.lastIndexOf('=');
+            const qsizetype equals = entry.lastIndexOf('=');
             bool isNumber = false;
-            const double factor = spec.mid(equals + 1).toDouble(&isNumber);
+            const double factor = entry.mid(equals + 1).toDouble(&isNumber);
             ok = ok && equals != 0 && isNumber && inBounds(factor);
-            factors.append({equals > 0 ? spec.left(equals) : QByteArray(), factor});
+            factors.append({equals > 0 ? entry.left(equals) : QByteArray(), factor});
         }
         if (!ok || factors.isEmpty()) {
             lines_ << dropped(kScreenFactors, value, "un numero da 0.5 a 8 per schermo");
