@@ -373,6 +373,32 @@ qint64 scanWork(const Header &frame, const QList<int> &inScan, int rows, int spe
     return work;
 }
 
+// From `at` to the next marker that starts a segment or ends the picture, as libjpeg steps:
+// over bytes that are no marker (a scan's data, or stray ones, up to the next 0xFF), fill
+// bytes, stuffed zeros and restart markers, which carry no length. `stepped` counts the bytes
+// that were no marker. Stops early once past `limit`; at the end of the data, `size`.
+qsizetype nextMarker(const uchar *bytes, qsizetype size, qsizetype at, qsizetype limit,
+                     qsizetype &stepped)
+{
+    while (at + 1 < size && at <= limit) {
+        if (bytes[at] != 0xFF) {
+            const auto *next = static_cast<const uchar *>(std::memchr(bytes + at, 0xFF, size - at));
+            const qsizetype to = next ? next - bytes : size;
+            stepped += to - at;
+            at = to;
+            continue;
+        }
+        const uchar marker = bytes[at + 1];
+        if (marker == 0xFF) // fill
+            ++at;
+        else if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7))
+            at += 2;
+        else
+            return at;
+    }
+    return at + 1 < size ? at : size;
+}
+
 // libjpeg reads a picture of several scans whole before it gives control back, marker after
 // marker: so their number, the bytes they span and the work they make are checked first, by a
 // walk on from the first scan that skips what the segments say they hold and the entropy-coded
@@ -384,25 +410,15 @@ const char *scansFault(QByteArrayView data, const Header &frame)
     int segments = frame.segments, scans = 0, restartInterval = frame.restartInterval;
     qint64 work = 0;
     qsizetype at = frame.scansFrom;
+    const qsizetype limit = frame.scansFrom + kMaxProgressiveBytes;
     while (at + 1 < size) {
-        if (at - frame.scansFrom > kMaxProgressiveBytes)
+        qsizetype stepped = 0;
+        at = nextMarker(bytes, size, at, limit, stepped);
+        if (at > limit && at + 1 < size)
             return "troppi dati da decodificare";
-        if (bytes[at] != 0xFF) { // a scan's data
-            const auto *next = static_cast<const uchar *>(std::memchr(bytes + at, 0xFF, size - at));
-            if (!next)
-                return nullptr;
-            at = next - bytes;
-            continue;
-        }
+        if (at + 1 >= size)
+            return nullptr;
         const uchar marker = bytes[at + 1];
-        if (marker == 0xFF) { // fill
-            ++at;
-            continue;
-        }
-        if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7)) { // inside a scan's data
-            at += 2;
-            continue;
-        }
         if (marker == 0xD9)
             return nullptr;
         if (++segments > kMaxSegments)
@@ -468,25 +484,14 @@ Header header(QByteArrayView data)
     qsizetype at = 2, stray = 0;
     while (at + 1 < size) {
         // libjpeg steps over stray bytes one at a time: a few are padding, megabytes work.
-        if (bytes[at] != 0xFF) {
-            const auto *next = static_cast<const uchar *>(std::memchr(bytes + at, 0xFF, size - at));
-            stray += (next ? next - bytes : size) - at;
-            if (stray > kMaxProgressiveBytes)
-                return refuse("troppi dati da decodificare");
-            if (!next)
-                return found;
-            at = next - bytes;
-            continue;
-        }
+        qsizetype stepped = 0;
+        at = nextMarker(bytes, size, at, size, stepped);
+        stray += stepped;
+        if (stray > kMaxProgressiveBytes)
+            return refuse("troppi dati da decodificare");
+        if (at + 1 >= size)
+            return found;
         const uchar marker = bytes[at + 1];
-        if (marker == 0xFF) { // fill
-            ++at;
-            continue;
-        }
-        if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7)) { // stray, without length
-            at += 2;
-            continue;
-        }
         if (marker == 0xD9) { // an end before any scan: the decoder says what is wrong
             found.complete = true;
             return found;
