@@ -247,6 +247,8 @@ class ProgramCase(unittest.TestCase):
         left, right, top, bottom = self.x.frame_extents(win) or (None,) * 4
         self.assertIsNotNone(top, "the window manager gave the splash no frame extents")
         self.assertEqual(top, bottom, f"splash has a title bar: {left, right, top, bottom}")
+        # A key pressed before the window manager gives the splash the focus goes nowhere.
+        wait_for("the splash to take the keyboard focus", lambda: self.x.has_focus(win))
         return win, (x + bx, y + by)
 
     def main_window(self, caption, kind=None):
