@@ -38,6 +38,11 @@ static_assert(forms::isWellFormed(kControls));
 
 } // namespace
 
+std::span<const forms::Control> FrmAbout::layout()
+{
+    return kControls;
+}
+
 FrmAbout::FrmAbout(QWidget *parent) : FrmAbout(std::make_unique<QtSysInfoPlatform>(), parent) {}
 
 FrmAbout::FrmAbout(std::unique_ptr<info::SysInfoPlatform> platform, QWidget *parent)

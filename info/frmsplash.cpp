@@ -42,6 +42,11 @@ static_assert(forms::isWellFormed(kControls));
 
 } // namespace
 
+std::span<const forms::Control> FrmSplash::layout()
+{
+    return kControls;
+}
+
 FrmSplash::FrmSplash(QWidget *parent) : QFrame(parent), surface_(new QWidget(this))
 {
     // No title bar, no task-bar button; the raised panel stands for the fixed dialog border.
