@@ -57,7 +57,7 @@ FrmAbout::FrmAbout(std::unique_ptr<info::SysInfoPlatform> platform, QWidget *par
 
     auto *picIcon = forms::control<forms::PictureBox>(this, "picIcon");
     // A Tab stop: a screen reader must have something to say for it.
-    picIcon->setAccessibleName(QStringLiteral("Logo di ") + QString::fromUtf8(kTitle));
+    picIcon->setAccessibleName(logoName());
     picIcon->setPicture(logoPicture(picIcon->devicePixelRatioF()));
     picIcon->fitToPicture();
     auto *cmdOK = forms::control<QPushButton>(this, "cmdOK");
