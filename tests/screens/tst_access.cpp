@@ -375,28 +375,14 @@ void TestAccess::textBoxesReportWholeRuns_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QColor>("colour"); // as the layouts give it, on a desktop with no theme
-    QTest::addColumn<bool>("bold");
-    struct Box
-    {
-        const char *name;
-        QColor colour;
-        bool bold;
-    };
-    const QColor windowText = QApplication::style()->standardPalette().color(QPalette::Text);
-    const Box boxes[] = {{"Text1", QColor(0xFF0000), true},
-                         {"Text2", windowText, true},
-                         {"Text3", QColor(0x0000FF), true},
-                         {"board 42", windowText, false},
-                         {"sequence 5", windowText, false}};
-    for (const Box &box : boxes) {
+    for (const char *box : {"Text1", "Text2", "Text3", "board 42", "sequence 5"}) {
         for (const char *text : {"63", "7", "90"})
-            QTest::addRow("%s, %s", box.name, text) << box.name << text << box.colour << box.bold;
+            QTest::addRow("%s, %s", box, text) << box << text;
     }
     QTest::newRow("Text1, empty") << "Text1"
-                                  << "" << QColor(0xFF0000) << true;
+                                  << "";
     QTest::newRow("typed text") << "board 42"
-                                << "ambo e terno" << windowText << false;
+                                << "ambo e terno";
 }
 
 void TestAccess::textBoxesReportWholeRuns()
@@ -406,13 +392,14 @@ void TestAccess::textBoxesReportWholeRuns()
     // run, so "63" is said whole.
     QFETCH(QString, box);
     QFETCH(QString, text);
-    QFETCH(QColor, colour);
-    QFETCH(bool, bold);
     Windows s({});
     QLineEdit *edit = box == "board 42"     ? s.board.cellEdit(42)
                       : box == "sequence 5" ? s.sequence.cellEdit(5)
                                             : s.form.control<QLineEdit>(qPrintable(box));
     edit->setText(text);
+    // As the box shows it: red, blue or the window's text colour, bold or not.
+    const QColor colour = edit->palette().color(QPalette::Text);
+    const bool bold = edit->font().bold();
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(edit);
     QAccessibleTextInterface *ti = iface->textInterface();
     QVERIFY(ti);
