@@ -148,8 +148,8 @@ void toBridge(QAccessibleEvent *event)
 // and follow none of them elsewhere, and read the text afresh when asked. A box's selection
 // changes as the focus leaves it (dropped, or kept), and readers would speak "not selected"
 // over the control that takes the focus. A read-out's text and caret change with each draw:
-// told of them, Orca asked some 65 questions a draw, each a round trip through Qt's D-Bus
-// thread, and the program spent 4 ms more on a draw than it does now.
+// told of them, Orca asked some 65 more questions a draw, each a round trip through Qt's
+// D-Bus thread, and a draw cost the program twice the CPU it does now.
 bool textElsewhere(QAccessibleEvent *event)
 {
     switch (event->type()) {

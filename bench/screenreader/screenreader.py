@@ -8,9 +8,11 @@ Usage: screenreader.py --program PATH [--draws N] [--burst N] [--rounds N]
 Each round runs the program without Orca and then with it, each run in its own X session and
 accessibility bus (tests/support/a11ysession.py), and the medians of the rounds and their ratio
 end the output. A draw's cost is the program's user and system time over N spaced presses (300
-ms apart), divided by N. The burst is N presses 10 ms apart, with a keyboard new game after
-every 90 draws; its lag is the time from the last press until the program falls idle, on the
-burst's final count.
+ms apart), divided by N; with Orca, a monitor of the accessibility bus counts meanwhile the
+events the program sends and the questions Orca asks it, each of which costs the program a
+round trip through Qt's D-Bus thread. The burst is N presses 10 ms apart, with a keyboard new
+game after every 90 draws; its lag is the time from the last press until the program falls
+idle, on the burst's final count.
 """
 
 import argparse
@@ -68,9 +70,45 @@ def burst_keys(presses):
     return keys[:presses], drawn
 
 
+class BusWatch:
+    """What crosses the accessibility bus to and from the program meanwhile: the method calls
+    it is asked, by their sender, and the signals it sends."""
+
+    def __init__(self, session, program_name):
+        address = subprocess.run(
+            ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+             "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=session.env, check=True,
+            stdout=subprocess.PIPE, text=True).stdout.strip()
+        self.name = program_name
+        self.out = session.log("bus.profile")
+        self.monitor = subprocess.Popen(
+            ["dbus-monitor", "--address", address, "--profile",
+             f"type='method_call',destination='{program_name}'",
+             f"type='signal',sender='{program_name}'"],
+            stdout=self.out, stderr=subprocess.DEVNULL, start_new_session=True)
+        # The monitor's header line says it is listening.
+        wait_for("the bus monitor", lambda: os.path.getsize(self.out.name) > 0, 30)
+
+    def stop(self):
+        """The most calls one sender made (Orca's questions, not this script's few) and the
+        signals the program sent."""
+        stop_group(self.monitor)
+        self.out.close()
+        calls, signals = {}, 0
+        with open(self.out.name) as f:
+            for line in f:
+                fields = line.rstrip("\n").split("\t")
+                if fields[0] == "mc" and len(fields) > 4 and fields[4] == self.name:
+                    calls[fields[3]] = calls.get(fields[3], 0) + 1
+                elif fields[0] == "sig" and len(fields) > 3 and fields[3] == self.name:
+                    signals += 1
+        return max(calls.values(), default=0), signals
+
+
 def measure(program, draws, presses, orca, orca_debug):
-    """One run in a session of its own: the program's CPU per spaced draw, and the burst's lag
-    and CPU."""
+    """One run in a session of its own: the program's CPU per spaced draw, with Orca the
+    questions it asked a draw and the events the program sent it, and the burst's lag and
+    CPU."""
     session = a11ysession.A11ySession()
     try:
         if orca:
@@ -111,6 +149,7 @@ def measure(program, draws, presses, orca, orca_debug):
                 return t.getText(0, t.characterCount).strip()
 
             settle(proc)
+            watch = BusWatch(session, app().app.bus_name) if orca else None
             before = cpu_seconds(proc.pid)
             for _ in range(draws):
                 key("space")
@@ -118,6 +157,7 @@ def measure(program, draws, presses, orca, orca_debug):
             wait_for("the spaced draws", lambda: count() == str(draws), 120)
             settle(proc)
             per_draw = (cpu_seconds(proc.pid) - before) / draws
+            questions, events = watch.stop() if watch else (0, 0)
 
             # A new game first, so the burst starts from nothing.
             key("shift+Tab", "shift+Tab", "shift+Tab", "space", "Tab", "Tab", "Tab")
@@ -132,7 +172,7 @@ def measure(program, draws, presses, orca, orca_debug):
             burst_cpu = cpu_seconds(proc.pid) - start_cpu
             if count() != str(final):
                 raise SystemExit(f"the burst ended on {count()!r}, not {final}")
-            return per_draw, lag, burst_cpu, len(keys)
+            return per_draw, questions / draws, events / draws, lag, burst_cpu, len(keys)
         finally:
             stop_group(proc)
     finally:
@@ -169,12 +209,15 @@ def main():
             if args.orca_debug:
                 command.append("--orca-debug")
             out = subprocess.run(command, check=True, stdout=subprocess.PIPE, text=True).stdout
-            cost, lag, burst_cpu, presses = out.splitlines()[-1].split()
+            cost, questions, events, lag, burst_cpu, presses = out.splitlines()[-1].split()
             cost, lag, burst_cpu = float(cost), float(lag), float(burst_cpu)
             per_draw[reader].append(cost)
-            print(f"round {round_}, {name[reader]}: {cost * 1000:.1f} ms of CPU per draw "
-                  f"({args.draws} draws 300 ms apart); burst of {presses} presses 10 ms apart: "
-                  f"caught up {lag:.1f} s after the last, {burst_cpu:.2f} s of CPU", flush=True)
+            asked = (f" (events sent {float(events):.1f}, Orca's questions {float(questions):.0f})"
+                     if reader == "orca" else "")
+            print(f"round {round_}, {name[reader]}: {cost * 1000:.1f} ms of CPU per draw"
+                  f"{asked} ({args.draws} draws 300 ms apart); burst of {presses} presses 10 ms "
+                  f"apart: caught up {lag:.1f} s after the last, {burst_cpu:.2f} s of CPU",
+                  flush=True)
     medians = {reader: statistics.median(costs) for reader, costs in per_draw.items()}
     summary = ", ".join(f"{name[reader]} {median * 1000:.1f} ms" for reader, median in
                         medians.items())
