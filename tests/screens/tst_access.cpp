@@ -487,9 +487,9 @@ void TestAccess::endOfGameIsTold()
 
 void TestAccess::drawSendsOnlyWhatChanged()
 {
-    // A draw tells a reader what a listener needs and no more: the new texts of the read-outs
-    // and one notice. The picture boxes say their digits when asked, without a rename; the
-    // read-outs' carets, which have no focus, are not followed.
+    // A draw tells a reader one notice and no more: readers follow the text of the box that has
+    // the focus only, and read the read-outs afresh when asked; the picture boxes say their
+    // digits when asked, without a rename. What is typed into the box with the focus is told.
     Windows s({42, 47, 7});
     s.show();
     s.form.Command1_Click();
@@ -503,17 +503,23 @@ void TestAccess::drawSendsOnlyWhatChanged()
                               .arg(int(e.type))
                               .arg(e.object ? e.object->objectName()
                                             : QString::number(int(e.role)));
-        events.sort();
-        QStringList expected;
-        for (const char *readout : {"Text1", "Text2", "Text3"})
-            expected << QStringLiteral("%1 %2").arg(int(QAccessible::TextUpdated)).arg(readout);
-        expected.sort();
-        QCOMPARE(events, expected);
+        QCOMPARE(events, QStringList());
         QCOMPARE(notices().size(), 1);
         QVERIFY(notices().first().endsWith(QStringLiteral(", totale %1").arg(expectedTotal)));
     }
     QCOMPARE(s.name("Picture1"), QStringLiteral("Decine, vuoto"));
     QCOMPARE(s.name("Picture2"), QStringLiteral("Unità, 7"));
+
+    auto *text1 = s.form.control<QLineEdit>("Text1");
+    text1->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), text1);
+    sent().clear();
+    QTest::keyClick(text1, Qt::Key_9);
+    QCOMPARE(text1->text(), QStringLiteral("9"));
+    QVERIFY2(sentAbout(text1, QAccessible::TextUpdated) +
+                     sentAbout(text1, QAccessible::TextInserted) >
+                 0,
+             "typing into the focused read-out was not told");
 }
 
 void TestAccess::hiddenCellsAreRenamedWhenShown()
