@@ -1,6 +1,9 @@
 #include "forms/textbox.h"
 
+#include "forms/focusring.h"
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
@@ -8,7 +11,14 @@
 
 namespace novantara::forms {
 
-TextBox::TextBox(QWidget *parent) : QLineEdit(parent) {}
+TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
+{
+    // Typed text may outgrow the room inside the ring, or fit it again.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (hasFocus())
+            placeRing();
+    });
+}
 
 void TextBox::showSelection(QPalette &pal, bool keep)
 {
@@ -19,19 +29,71 @@ void TextBox::showSelection(QPalette &pal, bool keep)
         pal.setBrush(QPalette::Inactive, role, from.brush(group, role));
 }
 
-void TextBox::paintEvent(QPaintEvent *event)
+QRect TextBox::focusRect() const
 {
-    QLineEdit::paintEvent(event);
-    if (!hasFocus())
-        return;
-    // The style draws the ring where its dotted focus line would go: inside the border, with a
-    // pixel of the face between, so that the ring does not read as a thicker border.
+    // Where the style's dotted focus line would go: inside the border, with a pixel of the
+    // face between, so that the ring does not read as a thicker border.
     QStyleOptionFrame frame;
     initStyleOption(&frame);
     const int inset = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this) + 2;
+    return rect().adjusted(inset, inset, -inset, -inset);
+}
+
+QRect TextBox::textInk() const
+{
+    const QString shown = displayText();
+    if (shown.trimmed().isEmpty())
+        return {};
+    // Laid out as QLineEdit lays out its line: centred in height, two pixels clear of the
+    // sides, and anywhere in the box once the text outgrows it.
+    constexpr int kMargin = 2;
+    QStyleOptionFrame frame;
+    initStyleOption(&frame);
+    const QRect box = style()
+                          ->subElementRect(QStyle::SE_LineEditContents, &frame, this)
+                          .marginsRemoved(textMargins());
+    const QRect line = box.adjusted(kMargin, 0, -kMargin, 0);
+    const QFontMetrics metrics = fontMetrics();
+    const QRect glyphs = metrics.tightBoundingRect(shown);
+    const int baseline = line.y() + (line.height() - metrics.height() + 1) / 2 + metrics.ascent();
+    const int used = metrics.horizontalAdvance(shown) + 1;
+    if (used > line.width())
+        return QRect(box.left(), baseline + glyphs.top(), box.width(), glyphs.height());
+    int left = line.left();
+    if (alignment() & Qt::AlignRight)
+        left = line.right() + 1 - used;
+    else if (alignment() & Qt::AlignHCenter)
+        left = line.left() + (line.width() - used) / 2;
+    return glyphs.translated(left, baseline);
+}
+
+void TextBox::placeRing()
+{
+    if (const QRect ink = textInk(); hasFocus() && !ringInsideClears(focusRect(), ink)) {
+        QStyleOptionFrame frame;
+        initStyleOption(&frame);
+        const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
+        showRingAround(ring_, this, {rect().adjusted(border, border, -border, -border), ink});
+    } else
+        hideRingAround(ring_);
+    update();
+}
+
+void TextBox::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    placeRing();
+}
+
+void TextBox::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    // Otherwise the ring goes around the box, above it.
+    if (!hasFocus() || !ringInsideClears(focusRect(), textInk()))
+        return;
     QStyleOptionFocusRect option;
     option.initFrom(this);
-    option.rect = rect().adjusted(inset, inset, -inset, -inset);
+    option.rect = focusRect();
     option.backgroundColor = palette().color(QPalette::Base);
     QPainter p(this);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
@@ -44,6 +106,7 @@ void TextBox::setKeepsSelection(bool keep)
 
 void TextBox::focusOutEvent(QFocusEvent *event)
 {
+    hideRingAround(ring_);
     if (!keepsSelection_) {
         QLineEdit::focusOutEvent(event);
         return;

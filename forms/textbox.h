@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPointer>
 
 namespace novantara::forms {
+
+class FocusRingAround;
 
 class TextBox : public QLineEdit
 {
@@ -16,13 +19,22 @@ public:
     // Gives pal the inactive selection colours of a box that keeps its selection or not.
     static void showSelection(QPalette &pal, bool keep);
     bool keepsSelection() const { return keepsSelection_; }
+    // Where the style draws the focus ring's inner line.
+    QRect focusRect() const;
+    // Where the text's ink lies.
+    QRect textInk() const;
 
 protected:
+    // A text that leaves no room for the ring inside gets it around the box.
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void placeRing();
+
     bool keepsSelection_ = false;
+    QPointer<FocusRingAround> ring_;
 };
 
 } // namespace novantara::forms
