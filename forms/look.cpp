@@ -136,6 +136,17 @@ public:
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override
     {
+        if (element == CE_MenuBarItem) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            // In menu mode (the menu bar holds the keyboard focus) the highlighted item wears
+            // the ring the controls wear, along its edge: an item leaves its caption the room
+            // at every scale from 0.5 to 8.
+            if (widget && widget->hasFocus() && (option->state & State_Selected))
+                drawFocusRing(*painter, option->rect,
+                              blackOrWhiteOn(option->palette.color(QPalette::Button)),
+                              focusRingWidth());
+            return;
+        }
         const auto *frame = qobject_cast<const FocusRingAround *>(widget);
         if (element != CE_FocusFrame || !frame || !frame->widget() || !painter) {
             QProxyStyle::drawControl(element, option, painter, widget);

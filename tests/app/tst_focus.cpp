@@ -4,6 +4,7 @@
 #include "forms/layout.h"
 #include "forms/look.h"
 #include "forms/mainform.h"
+#include "forms/platformpalette.h"
 #include "forms/textbox.h"
 #include "info/frmabout.h"
 #include "info/frmsplash.h"
@@ -18,7 +19,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -230,6 +233,28 @@ void lookAt(QWidget *window, QWidget *target, Looks &looks)
         edit->setReadOnly(false);
 }
 
+// Black windows, yellow text, a cyan highlight: a dark high-contrast desktop, handed in as the
+// platform would hand it.
+QPalette darkHighContrast()
+{
+    QPalette p(Qt::yellow, Qt::black, QColor(Qt::black).lighter(), QColor(Qt::black).darker(),
+               Qt::black, Qt::yellow, Qt::black);
+    p.setColor(QPalette::ButtonText, Qt::yellow);
+    p.setColor(QPalette::Highlight, Qt::cyan);
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    return p;
+}
+
+class GivenPalette final : public novantara::forms::PaletteSource
+{
+public:
+    explicit GivenPalette(QPalette palette) : palette_(std::move(palette)) {}
+    std::optional<QPalette> themePalette() const override { return palette_; }
+
+private:
+    QPalette palette_;
+};
+
 void draw(WindowSet &set, int times)
 {
     for (int i = 0; i < times; ++i)
@@ -254,6 +279,8 @@ private slots:
     void accessKeyUnderlineStaysClearOfTheRing();
     void ringCoversNoText_data();
     void ringCoversNoText();
+    void menuModeWearsTheRing_data();
+    void menuModeWearsTheRing();
 };
 
 void TestFocus::everyFocusableControlShowsARing_data()
@@ -477,6 +504,66 @@ void TestFocus::ringCoversNoText()
                           .arg(first.y());
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+void TestFocus::menuModeWearsTheRing_data()
+{
+    QTest::addColumn<Show>("show");
+    QTest::addColumn<bool>("highContrast");
+    for (const bool highContrast : {false, true}) {
+        const char *theme = highContrast ? "dark high contrast" : "default theme";
+        QTest::addRow("draw screen, %s", theme)
+            << Show([](WindowSet &set) -> QWidget * { return &set.form1(); }) << highContrast;
+        QTest::addRow("board, %s", theme) << Show([](WindowSet &set) -> QWidget * {
+            set.switchTo(Screen::Board);
+            return &set.form2();
+        }) << highContrast;
+        QTest::addRow("sequence, %s", theme) << Show([](WindowSet &set) -> QWidget * {
+            set.switchTo(Screen::Sequence);
+            return &set.form3();
+        }) << highContrast;
+    }
+}
+
+void TestFocus::menuModeWearsTheRing()
+{
+    // F10 puts the menu bar in menu mode: the highlighted "Info" wears the ring the controls
+    // wear, which leaves every pixel of its caption as it was, in any theme.
+    QFETCH(Show, show);
+    QFETCH(bool, highContrast);
+    if (highContrast)
+        novantara::forms::applyLook(*qApp, GivenPalette(darkHighContrast()));
+    const auto restore = qScopeGuard(
+        [] { novantara::forms::applyLook(*qApp, novantara::forms::PlatformPalette()); });
+    WindowSet set;
+    set.start();
+    set.dismissSplash();
+    auto *form = qobject_cast<novantara::forms::MainForm *>(show(set));
+    QVERIFY(form);
+    betweenActions();
+    activate(form);
+    QMenuBar *bar = form->menuBar();
+    const QRect item = bar->actionGeometry(form->infoAction());
+    const auto look = [&] {
+        return bar->grab(item).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = look();
+    QWidget *control = QApplication::focusWidget();
+    QVERIFY(control);
+    QTest::keyClick(control, Qt::Key_F10);
+    QVERIFY(bar->hasFocus());
+    QCOMPARE(bar->activeAction(), form->infoAction());
+    const QImage after = look();
+    checkRing(before, after, QStringLiteral("Info"));
+    const QRgb face = bar->palette().color(QPalette::Button).rgb();
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            QVERIFY2(
+                before.pixel(x, y) == face || after.pixel(x, y) == before.pixel(x, y),
+                qPrintable(QStringLiteral("the ring covers the caption at %1,%2").arg(x).arg(y)));
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), control);
+    QCOMPARE(look(), before);
 }
 
 // Started as the program starts, so that the scale factor of the run (QT_SCALE_FACTOR, below 1
