@@ -162,8 +162,7 @@ void FormButton::paintEvent(QPaintEvent *)
     p.setFont(font);
     style()->drawItemText(&p, captionPlace(option, font, isDown() || isChecked()), kCaptionFlags,
                           option.palette, isEnabled(), caption, QPalette::ButtonText);
-    // Otherwise the ring goes around the button, above it.
-    if (focused && ringInsideClears(focusRect(), captionInk())) {
+    if (focused && !ringAround_) {
         QStyleOptionFocusRect ring;
         ring.QStyleOption::operator=(option);
         ring.rect = focusRect();
@@ -174,13 +173,16 @@ void FormButton::paintEvent(QPaintEvent *)
 void FormButton::focusInEvent(QFocusEvent *event)
 {
     QPushButton::focusInEvent(event);
-    if (const QRect ink = captionInk(); !ringInsideClears(focusRect(), ink))
+    const QRect ink = captionInk();
+    ringAround_ = !ringInsideClears(focusRect(), ink);
+    if (ringAround_)
         showRingAround(ring_, this, {ringInside(focusRect()), ink});
 }
 
 void FormButton::focusOutEvent(QFocusEvent *event)
 {
     QPushButton::focusOutEvent(event);
+    ringAround_ = false;
     hideRingAround(ring_);
 }
 

@@ -42,6 +42,7 @@ private:
     QRect captionPlace(const QStyleOptionButton &option, const QFont &font, bool pressed) const;
 
     QPointer<FocusRingAround> ring_;
+    bool ringAround_ = false; // the caption leaves the ring no room inside
 };
 
 } // namespace novantara::forms

@@ -69,13 +69,16 @@ QRect TextBox::textInk() const
 
 void TextBox::placeRing()
 {
-    if (const QRect ink = textInk(); hasFocus() && !ringInsideClears(focusRect(), ink)) {
+    const QRect ink = textInk();
+    ringAround_ = hasFocus() && !ringInsideClears(focusRect(), ink);
+    if (ringAround_) {
         QStyleOptionFrame frame;
         initStyleOption(&frame);
         const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
         showRingAround(ring_, this, {rect().adjusted(border, border, -border, -border), ink});
-    } else
+    } else {
         hideRingAround(ring_);
+    }
     update();
 }
 
@@ -88,8 +91,7 @@ void TextBox::focusInEvent(QFocusEvent *event)
 void TextBox::paintEvent(QPaintEvent *event)
 {
     QLineEdit::paintEvent(event);
-    // Otherwise the ring goes around the box, above it.
-    if (!hasFocus() || !ringInsideClears(focusRect(), textInk()))
+    if (!hasFocus() || ringAround_)
         return;
     QStyleOptionFocusRect option;
     option.initFrom(this);
@@ -106,6 +108,7 @@ void TextBox::setKeepsSelection(bool keep)
 
 void TextBox::focusOutEvent(QFocusEvent *event)
 {
+    ringAround_ = false;
     hideRingAround(ring_);
     if (!keepsSelection_) {
         QLineEdit::focusOutEvent(event);

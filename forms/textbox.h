@@ -35,6 +35,7 @@ private:
 
     bool keepsSelection_ = false;
     QPointer<FocusRingAround> ring_;
+    bool ringAround_ = false; // the text leaves the ring no room inside
 };
 
 } // namespace novantara::forms

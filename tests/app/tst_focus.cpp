@@ -5,7 +5,6 @@
 #include "forms/look.h"
 #include "forms/mainform.h"
 #include "forms/platformpalette.h"
-#include "forms/textbox.h"
 #include "info/frmabout.h"
 #include "info/frmsplash.h"
 #include "screens/board/form2.h"
