@@ -22,14 +22,20 @@ int focusRingGap()
 
 void drawFocusRing(QPainter &p, const QRect &outer, const QColor &ring, int w)
 {
+    drawFocusRing(p, outer, {ring, ring, ring, ring}, w);
+}
+
+void drawFocusRing(QPainter &p, const QRect &outer, const RingSides &ring, int w)
+{
     if (outer.width() <= 2 * w || outer.height() <= 2 * w)
         return;
+    const auto &[left, top, right, bottom] = ring;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(outer.left(), outer.top(), outer.width(), w, ring);
-    p.fillRect(outer.left(), outer.bottom() - w + 1, outer.width(), w, ring);
-    p.fillRect(outer.left(), outer.top() + w, w, outer.height() - 2 * w, ring);
-    p.fillRect(outer.right() - w + 1, outer.top() + w, w, outer.height() - 2 * w, ring);
+    p.fillRect(outer.left(), outer.top(), outer.width(), w, top);
+    p.fillRect(outer.left(), outer.bottom() - w + 1, outer.width(), w, bottom);
+    p.fillRect(outer.left(), outer.top() + w, w, outer.height() - 2 * w, left);
+    p.fillRect(outer.right() - w + 1, outer.top() + w, w, outer.height() - 2 * w, right);
     p.restore();
 }
 
@@ -107,21 +113,29 @@ void hideRingAround(const QPointer<FocusRingAround> &ring)
 
 namespace {
 
-// Black or white, whichever stands out more from the least contrasting of the pixels that
-// `counts`.
-template <class Counts> QColor standsOutFrom(const QImage &under, Counts counts)
+// Black or white, whichever stands out 3:1 from more of the pixels; on a tie, the one whose
+// least contrast is higher. A side may cross a border's corner or a neighbour's edge in
+// either colour: the most of what it covers counts, not its few odd pixels.
+QColor standsOutFrom(const QImage &under)
 {
-    double black = 21;
-    double white = 21;
+    constexpr double kVisible = 3.0;
+    int black = 0;
+    int white = 0;
+    double leastBlack = 21;
+    double leastWhite = 21;
     for (int y = 0; y < under.height(); ++y)
         for (int x = 0; x < under.width(); ++x) {
-            if (!counts(x, y))
-                continue;
             const QColor c = under.pixelColor(x, y);
-            black = std::min(black, contrast(Qt::black, c));
-            white = std::min(white, contrast(Qt::white, c));
+            const double onBlack = contrast(Qt::black, c);
+            const double onWhite = contrast(Qt::white, c);
+            black += onBlack >= kVisible;
+            white += onWhite >= kVisible;
+            leastBlack = std::min(leastBlack, onBlack);
+            leastWhite = std::min(leastWhite, onWhite);
         }
-    return black >= white ? QColor(Qt::black) : QColor(Qt::white);
+    if (black != white)
+        return black > white ? QColor(Qt::black) : QColor(Qt::white);
+    return leastBlack >= leastWhite ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 } // namespace
@@ -146,22 +160,21 @@ void FocusRingAround::follow(const RingRoom &room)
         std::min({room.inside.left() - box.left(), room.inside.top() - box.top(),
                   box.right() - room.inside.right(), box.bottom() - room.inside.bottom()});
     width_ = over ? std::clamp(border - focusRingGap(), 1, focusRingWidth()) : focusRingWidth();
-    // What lies under the ring: it stands on the window, above the box's parent. Other
-    // controls paint it (the draw screen's orange panel, a dialog's face, a theme's colour),
-    // so only their pixels tell. The focus coming to a picture box takes about 0.6 ms at a
-    // scale of 1 and 2.9 ms at 2, of which the grab 0.04 and 0.12. Where the ring comes over
-    // the box, the line of the other colour parts it from the box, whose border may hold both
-    // colours: only the stretches around the box count, where there are any.
+    // What lies under each side of the ring: it stands on the window, above the box's parent.
+    // Other controls paint it (the draw screen's orange panel, a dialog's face, a theme's
+    // colour), so only their pixels tell. A side may lie around the box and another within or
+    // over its border, on the box's own colours: each side stands out from what it covers, and
+    // the line of the other colour parts it from what it surrounds. The focus coming to a
+    // picture box takes about 0.6 ms at a scale of 1 and 2.9 ms at 2, of which the grab 0.04
+    // and 0.12.
     const QImage under = target_->parentWidget()->grab(ring_.translated(target_->pos())).toImage();
-    const qreal ratio = under.devicePixelRatio();
-    const int ring = qRound(width_ * ratio);
-    const QRect within(ring, ring, under.width() - 2 * ring, under.height() - 2 * ring);
-    const QRect onBox((QPointF(-ring_.topLeft()) * ratio).toPoint(),
-                      (QSizeF(box.size()) * ratio).toSize());
-    const auto band = [&](int x, int y) { return !within.contains(x, y); };
-    const auto bandAround = [&](int x, int y) { return band(x, y) && !onBox.contains(x, y); };
-    colour_ = onBox.contains(QRect(QPoint(0, 0), under.size())) ? standsOutFrom(under, band)
-                                                                : standsOutFrom(under, bandAround);
+    const int w = qRound(width_ * under.devicePixelRatio());
+    const int across = under.width();
+    const int down = under.height();
+    colours_ = {standsOutFrom(under.copy(0, w, w, down - 2 * w)),
+                standsOutFrom(under.copy(0, 0, across, w)),
+                standsOutFrom(under.copy(across - w, w, w, down - 2 * w)),
+                standsOutFrom(under.copy(0, down - w, across, w))};
     setWidget(target_);
     update();
 }

@@ -13,6 +13,7 @@
 #include <QFocusFrame>
 #include <QPointer>
 #include <QRect>
+#include <array>
 
 class QPainter;
 class QWidget;
@@ -27,8 +28,12 @@ inline constexpr int kFocusRingGap = 1;
 int focusRingWidth();
 int focusRingGap();
 
-// Fills the band of `width` pixels just inside `outer` in `ring`.
+// The colours of a ring's sides: left, top, right, bottom.
+using RingSides = std::array<QColor, 4>;
+
+// Fills the band of `width` pixels just inside `outer` in `ring`, or each side in its own.
 void drawFocusRing(QPainter &p, const QRect &outer, const QColor &ring, int width);
+void drawFocusRing(QPainter &p, const QRect &outer, const RingSides &ring, int width);
 
 // The outer edge of a ring inside a control, whose style puts its focus line at `focusRect`:
 // a pixel further out, in the gap before the bevel or the border.
@@ -57,18 +62,18 @@ class FocusRingAround : public QFocusFrame
 public:
     explicit FocusRingAround(QWidget *target);
 
-    // Around the control, in black or white against what lies under the ring.
+    // Around the control, each side in black or white against what lies under it.
     void follow(const RingRoom &room);
     // Gone, as the control loses the focus.
     void leave();
-    QColor colour() const { return colour_; }
+    const RingSides &colours() const { return colours_; }
     // The ring's outer edge, in the control's coordinates, and its width.
     QRect ring() const { return ring_; }
     int width() const { return width_; }
 
 private:
     QWidget *target_;
-    QColor colour_;
+    RingSides colours_;
     QRect ring_;
     int width_ = kFocusRingWidth;
 };

@@ -156,11 +156,11 @@ public:
         const int w = frame->width();
         const int margin = focusRingWidth() + focusRingGap();
         const QRect ring = frame->ring().translated(margin, margin);
-        const QColor colour = frame->colour();
-        drawFocusRing(*painter, ring, colour, w);
-        drawFocusRing(*painter, ring.adjusted(w, w, -w, -w),
-                      colour == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black),
-                      focusRingGap());
+        RingSides line = frame->colours();
+        for (QColor &side : line)
+            side = side == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
+        drawFocusRing(*painter, ring, frame->colours(), w);
+        drawFocusRing(*painter, ring.adjusted(w, w, -w, -w), line, focusRingGap());
     }
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option,

@@ -13,11 +13,13 @@ namespace novantara::forms {
 
 TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
 {
-    // Typed text may outgrow the room inside the ring, or fit it again.
-    connect(this, &QLineEdit::textChanged, this, [this] {
+    // Typed or selected text may outgrow the room inside the ring, or fit it again.
+    const auto again = [this] {
         if (hasFocus())
             placeRing();
-    });
+    };
+    connect(this, &QLineEdit::textChanged, this, again);
+    connect(this, &QLineEdit::selectionChanged, this, again);
 }
 
 void TextBox::showSelection(QPalette &pal, bool keep)
@@ -39,7 +41,7 @@ QRect TextBox::focusRect() const
     return rect().adjusted(inset, inset, -inset, -inset);
 }
 
-QRect TextBox::textInk() const
+QRect TextBox::textInk(bool withSelection) const
 {
     const QString shown = displayText();
     if (shown.trimmed().isEmpty())
@@ -55,22 +57,31 @@ QRect TextBox::textInk() const
     const QRect line = box.adjusted(kMargin, 0, -kMargin, 0);
     const QFontMetrics metrics = fontMetrics();
     const QRect glyphs = metrics.tightBoundingRect(shown);
-    const int baseline = line.y() + (line.height() - metrics.height() + 1) / 2 + metrics.ascent();
+    const int top = line.y() + (line.height() - metrics.height() + 1) / 2;
+    const int baseline = top + metrics.ascent();
     const int used = metrics.horizontalAdvance(shown) + 1;
+    // A selection shows as a band the line's height.
+    const auto selected = [&](QRect ink) {
+        return withSelection && hasSelectedText()
+                   ? ink | QRect(ink.left(), top, ink.width(), metrics.height())
+                   : ink;
+    };
     if (used > line.width())
-        return QRect(box.left(), baseline + glyphs.top(), box.width(), glyphs.height());
+        return selected(QRect(box.left(), baseline + glyphs.top(), box.width(), glyphs.height()));
     int left = line.left();
     if (alignment() & Qt::AlignRight)
         left = line.right() + 1 - used;
     else if (alignment() & Qt::AlignHCenter)
         left = line.left() + (line.width() - used) / 2;
-    return glyphs.translated(left, baseline);
+    return selected(glyphs.translated(left, baseline));
 }
 
 void TextBox::placeRing()
 {
-    const QRect ink = textInk();
-    ringAround_ = hasFocus() && !ringInsideClears(focusRect(), ink);
+    // A ring inside keeps clear of the selection too; one that comes within the border beside
+    // a neighbour may touch the selection, not the letters.
+    ringAround_ = hasFocus() && !ringInsideClears(focusRect(), textInk(true));
+    const QRect ink = textInk(false);
     if (ringAround_) {
         QStyleOptionFrame frame;
         initStyleOption(&frame);

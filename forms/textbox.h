@@ -21,8 +21,8 @@ public:
     bool keepsSelection() const { return keepsSelection_; }
     // Where the style draws the focus ring's inner line.
     QRect focusRect() const;
-    // Where the text's ink lies.
-    QRect textInk() const;
+    // Where the text's ink lies, with its selection's band or not.
+    QRect textInk(bool withSelection) const;
 
 protected:
     // A text that leaves no room for the ring inside gets it around the box.

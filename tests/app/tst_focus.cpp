@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -254,6 +253,20 @@ private:
     QPalette palette_;
 };
 
+// The dark high-contrast theme while this lives, if asked for; the desktop's after.
+class Theme
+{
+public:
+    explicit Theme(bool highContrast)
+    {
+        if (highContrast)
+            novantara::forms::applyLook(*qApp, GivenPalette(darkHighContrast()));
+    }
+    ~Theme() { novantara::forms::applyLook(*qApp, novantara::forms::PlatformPalette()); }
+    Theme(const Theme &) = delete;
+    Theme &operator=(const Theme &) = delete;
+};
+
 void draw(WindowSet &set, int times)
 {
     for (int i = 0; i < times; ++i)
@@ -286,20 +299,24 @@ void TestFocus::everyFocusableControlShowsARing_data()
 {
     QTest::addColumn<Show>("show");
     QTest::addColumn<int>("controls");
-    QTest::newRow("draw screen") << Show([](WindowSet &set) -> QWidget * { return &set.form1(); })
-                                 << 10;
-    QTest::newRow("board") << Show([](WindowSet &set) -> QWidget * {
-        set.switchTo(Screen::Board);
-        return &set.form2();
-    }) << 92;
-    QTest::newRow("sequence") << Show([](WindowSet &set) -> QWidget * {
-        set.switchTo(Screen::Sequence);
-        return &set.form3();
-    }) << 92;
-    QTest::newRow("about") << Show([](WindowSet &set) -> QWidget * {
-        set.showAbout();
-        return &set.about();
-    }) << 3;
+    QTest::addColumn<bool>("highContrast");
+    for (const bool highContrast : {false, true}) {
+        const char *theme = highContrast ? ", dark high contrast" : "";
+        QTest::addRow("draw screen%s", theme)
+            << Show([](WindowSet &set) -> QWidget * { return &set.form1(); }) << 10 << highContrast;
+        QTest::addRow("board%s", theme) << Show([](WindowSet &set) -> QWidget * {
+            set.switchTo(Screen::Board);
+            return &set.form2();
+        }) << 92 << highContrast;
+        QTest::addRow("sequence%s", theme) << Show([](WindowSet &set) -> QWidget * {
+            set.switchTo(Screen::Sequence);
+            return &set.form3();
+        }) << 92 << highContrast;
+        QTest::addRow("about%s", theme) << Show([](WindowSet &set) -> QWidget * {
+            set.showAbout();
+            return &set.about();
+        }) << 3 << highContrast;
+    }
 }
 
 void TestFocus::everyFocusableControlShowsARing()
@@ -309,6 +326,8 @@ void TestFocus::everyFocusableControlShowsARing()
     // again; nothing moves or resizes for it.
     QFETCH(Show, show);
     QFETCH(int, controls);
+    QFETCH(bool, highContrast);
+    const Theme theme(highContrast);
     // A whole game: every cell holds its number, each of which may leave the ring less room.
     WindowSet set(ScriptedGeneratore::seeded(24));
     set.start();
@@ -530,10 +549,7 @@ void TestFocus::menuModeWearsTheRing()
     // wear, which leaves every pixel of its caption as it was, in any theme.
     QFETCH(Show, show);
     QFETCH(bool, highContrast);
-    if (highContrast)
-        novantara::forms::applyLook(*qApp, GivenPalette(darkHighContrast()));
-    const auto restore = qScopeGuard(
-        [] { novantara::forms::applyLook(*qApp, novantara::forms::PlatformPalette()); });
+    const Theme theme(highContrast);
     WindowSet set;
     set.start();
     set.dismissSplash();
