@@ -6,6 +6,7 @@ Usage: e2e_screenreader.py --program PATH [--artifacts DIR] [unittest arguments]
 """
 
 import argparse
+import importlib.util
 import os
 import re
 import shutil
@@ -28,6 +29,8 @@ DRAW = "Novantara 2003 by Rimaz - Schermata Estrazione"
 BOARD = "Novantara 2003 by Rimaz - Tabellone Numeri Estratti"
 SEQUENCE = "Novantara 2003 by Rimaz - Sequenza Numeri Estratti"
 WAIT = 30.0  # seconds; Orca and the bus are slow to start on a loaded machine
+# Orca's own navigation of an application's tables, which Orca 46 brought.
+TABLE_NAVIGATION = importlib.util.find_spec("orca.table_navigator") is not None
 
 
 def wait_for(what, predicate, timeout=WAIT):
@@ -248,9 +251,9 @@ class ScreenReader(unittest.TestCase):
             wanted = [shown(n) for n in numbers]
             return any(said[i:i + len(wanted)] == wanted for i in range(len(said)))
 
-        def tab_to(numbers):
+        def tab_to(numbers, key="Tab"):
             before = len(self.session.speech())
-            self.key("Tab")
+            self.key(key)
             try:
                 wait_for(f"Orca to say the cells {numbers}", lambda: cells_said(numbers, before))
             except AssertionError as timeout:
@@ -274,6 +277,42 @@ class ScreenReader(unittest.TestCase):
         before = len(self.session.speech())
         self.key("KP_Enter")
         self.wait_said(shown(12), "column 2", "row 2", after=before)
+
+        # Orca+F11 has Orca say the cell alone on coming to a new row, then the row again.
+        self.press("Insert+F11", "Speak cell")
+        tab_to([11], key="shift+Tab")
+        before = tab_to([10], key="shift+Tab")
+        self.assertFalse(cells_said([9], before), self.session.speech()[before:])
+        self.press("Insert+F11", "Speak row")
+        tab_to(range(11, 21))
+        tab_to([12])
+
+        # Orca's own moves through a table, where it has them (Orca 46 on): to the cell beside,
+        # above and below, to either end of the row and the column, to the first and the last
+        # cell. Each says the cell, and the keyboard focus goes with it, so typing and Tab go
+        # on from there.
+        if TABLE_NAVIGATION:
+            def cell_focused(n):
+                cell = table.getAccessibleAt((n - 1) // 10, (n - 1) % 10)
+                return cell.getState().contains(r.STATE_FOCUSED)
+
+            for key, n in (("alt+shift+Down", 22), ("alt+shift+Right", 23),
+                           ("alt+shift+Up", 13), ("alt+shift+Left", 12),
+                           ("Insert+alt+shift+Right", 20), ("Insert+alt+shift+Left", 11),
+                           ("Insert+alt+shift+Down", 81), ("Insert+alt+shift+Up", 1),
+                           ("alt+shift+End", 90), ("alt+shift+Home", 1)):
+                before = len(self.session.speech())
+                self.key(key)
+                wait_for(f"{key} to bring Orca and the focus to cell {n}; it said "
+                         f"{self.session.speech()[before:]}",
+                         lambda: any(line.startswith(shown(n) + ".")
+                                     for line in self.session.speech()[before:])
+                         and cell_focused(n))
+            self.press("alt+shift+Left", "Beginning of row")
+            self.press("alt+shift+Up", "Top of column")
+            tab_to([2])
+            for n in range(3, 13):
+                tab_to([n] if n != 11 else range(11, 21))
 
         # Orca's find (keypad Delete) reaches a drawn number by its digits: two of them name
         # no other cell, while one digit is in "17, non uscito". Should every draw have been a
