@@ -42,16 +42,16 @@ public:
 StatusLine::StatusLine(QWidget *parent, QWidget *described) : QObject(parent), described_(described)
 {}
 
-void StatusLine::setText(const QString &text)
+void StatusLine::setText(const QString &text, const QString &description)
 {
-    if (text == text_)
-        return;
-    text_ = text;
-    // A reader that keeps names learns the new one; none speaks it, as the line is not where
-    // the focus is.
-    QAccessibleEvent event(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-    described_->setAccessibleDescription(text);
+    if (text != text_) {
+        text_ = text;
+        // A reader that keeps names learns the new one; none speaks it, as the line is not
+        // where the focus is.
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    described_->setAccessibleDescription(description);
 }
 
 StatusLine *StatusLine::describing(const QObject *widget)

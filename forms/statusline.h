@@ -9,9 +9,10 @@ class QWidget;
 namespace novantara::forms {
 
 // A window's status bar for screen readers only: one line that nothing draws, read when the
-// operator asks for the status bar, and added to what a reader says of the control it
-// describes when asked where the focus is. A change is told to no reader, so none says
-// anything more of its own when it changes.
+// operator asks for the status bar, and a description of one control, added to what a reader
+// says of it when asked where the focus is. The two differ: Orca leaves out a status bar that
+// says what the focused control's description says. Changes are told to no reader, so none
+// says anything more of its own when they change.
 class StatusLine : public QObject
 {
     Q_OBJECT
@@ -20,7 +21,7 @@ public:
     StatusLine(QWidget *parent, QWidget *described);
 
     QString text() const { return text_; }
-    void setText(const QString &text);
+    void setText(const QString &text, const QString &description);
 
     // The line that describes `widget`, if any: its description changes unannounced.
     static StatusLine *describing(const QObject *widget);

@@ -64,16 +64,20 @@ QString testo(int n)
     return QString::number(n);
 }
 
-// What a screen reader's status bar command reads, and "where am I" adds on the draw button.
-QString stato(const engine::Partita &partita)
+// What a screen reader's status bar command reads, and what "where am I" adds on the draw
+// button: the last call, as it is said at a steady pace.
+void dichiara(forms::StatusLine *status, const engine::Partita &partita)
 {
-    if (partita.totale() == 0)
-        return QStringLiteral("Nessun numero estratto");
-    QString text =
-        QStringLiteral("Ultimo estratto %1, totale %2").arg(partita.numero()).arg(partita.totale());
-    if (partita.piena())
-        text += QStringLiteral(": tutti i numeri sono usciti");
-    return text;
+    if (partita.totale() == 0) {
+        status->setText(QStringLiteral("Nessun numero estratto"), QString());
+        return;
+    }
+    const QString fine =
+        partita.piena() ? QStringLiteral(": tutti i numeri sono usciti") : QString();
+    const QString stato =
+        QStringLiteral(" %1, totale %2").arg(partita.numero()).arg(partita.totale()) + fine;
+    status->setText(QStringLiteral("Ultimo estratto") + stato,
+                    QStringLiteral("Estratto il") + stato);
 }
 
 // What the box shows, after its name: "Decine, 4", "Unità, vuoto".
@@ -107,7 +111,7 @@ Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)
       status_(new forms::StatusLine(surface(), control<QPushButton>("Command1"))),
       announcer_(new forms::Announcer(surface()))
 {
-    status_->setText(stato(*partita_));
+    dichiara(status_, *partita_);
     nomina(picture1_, -1);
     nomina(picture2_, -1);
     auto *command1 = control<QPushButton>("Command1");
@@ -141,7 +145,7 @@ void Form1::Command1_Click()
     emit boardCell(numero, testo(partita_->usciti(numero)));
     immagini();
     sequenza_estratti();
-    status_->setText(stato(*partita_));
+    dichiara(status_, *partita_);
     announcer_->announce(chiamate_.estratto(numero, partita_->totale(), partita_->piena()));
 }
 
@@ -182,7 +186,7 @@ void Form1::Command4_Click()
         emit boardCell(i, QString());
         emit sequenceCell(i, QString());
     }
-    status_->setText(stato(*partita_));
+    dichiara(status_, *partita_);
     announcer_->announce(chiamate_.nuovaPartita());
 }
 

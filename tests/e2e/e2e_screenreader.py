@@ -210,7 +210,7 @@ class ScreenReader(unittest.TestCase):
         self.key("KP_Enter")
         wait_for(f"where am I to name the button and the last call; it said "
                  f"{self.session.speech()[before:]}", lambda: any(
-                     "Estrai il numero" in line and f"Ultimo estratto {drawn[-1]}, totale 3" in line
+                     "Estrai il numero" in line and f"Estratto il {drawn[-1]}, totale 3" in line
                      for line in self.session.speech()[before:]))
 
         # Tab to the last-number read-out: its whole value is spoken, every digit.

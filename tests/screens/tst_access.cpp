@@ -667,9 +667,10 @@ void TestAccess::everyDrawIsAnnounced()
 void TestAccess::lastCallIsInTheStatusBar()
 {
     // A reader asked for the draw screen's status bar finds, first, one that shows and says
-    // the last call, or that nothing is out; asked where the focus is on "Estrai il numero",
-    // it adds the same. Neither is told as it changes, so a draw makes the reader say nothing
-    // more than the call.
+    // the last number and the total, or that nothing is out; asked where the focus is on
+    // "Estrai il numero", it adds the last call. The two never say the same, as Orca drops a
+    // status bar that repeats the focused control's description. Neither is told as it
+    // changes, so a draw makes the reader say nothing more than the call.
     Windows s({42, 7, 90});
     auto *command1 = s.form.control<QPushButton>("Command1");
     const auto status = [&] {
@@ -683,16 +684,16 @@ void TestAccess::lastCallIsInTheStatusBar()
     s.show();
     QVERIFY(!statusBar(&s.form)->state().invisible);
     QCOMPARE(status(), QStringLiteral("Nessun numero estratto"));
-    QCOMPARE(described(), status());
+    QCOMPARE(described(), QString());
     QTest::keyClick(command1, Qt::Key_Space);
     QTest::keyClick(command1, Qt::Key_Space);
     QCOMPARE(status(), QStringLiteral("Ultimo estratto 7, totale 2"));
-    QCOMPARE(described(), status());
+    QCOMPARE(described(), QStringLiteral("Estratto il 7, totale 2"));
     QCOMPARE(sentAbout(command1, QAccessible::DescriptionChanged), 0);
     QCOMPARE(s.form.control<QLineEdit>("Text1")->text(), QStringLiteral("7"));
     s.form.Command4_Click();
     QCOMPARE(status(), QStringLiteral("Nessun numero estratto"));
-    QCOMPARE(described(), status());
+    QCOMPARE(described(), QString());
 }
 
 void TestAccess::hiddenWindowsStaySilent()
