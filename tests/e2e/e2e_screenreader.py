@@ -79,6 +79,11 @@ class ScreenReader(unittest.TestCase):
         self.key(key)
         self.wait_said(answer, after=before)
 
+    def end_presses(self):
+        """Orca takes quick presses of one key for one command pressed twice or more: another
+        key in between (Shift, which nothing answers) ends the run."""
+        self.key("shift")
+
     def switch(self, key, title, button):
         """Presses key, which brings the window titled title, and waits for Orca to say the
         button that has the focus there. Orca 48 may present the window while it is still
@@ -116,6 +121,7 @@ class ScreenReader(unittest.TestCase):
     def status_bar(self, *fragments):
         """Orca's status-bar command (Orca+keypad Enter twice): waits for it to say every
         fragment."""
+        self.end_presses()
         before = len(self.session.speech())
         self.key("Insert+KP_Enter", "Insert+KP_Enter")
         self.wait_said(*fragments, after=before)
@@ -206,6 +212,7 @@ class ScreenReader(unittest.TestCase):
         # the draws themselves said nothing of it.
         self.assertFalse(self.said("Ultimo estratto"), self.session.speech())
         self.status_bar(f"Ultimo estratto {drawn[-1]}, totale 3")
+        self.end_presses()
         before = len(self.session.speech())
         self.key("KP_Enter")
         wait_for(f"where am I to name the button and the last call; it said "
