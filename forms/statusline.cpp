@@ -2,6 +2,7 @@
 
 #include <QAccessibleObject>
 #include <QWidget>
+#include <QtGlobal>
 
 namespace novantara::forms {
 
@@ -51,7 +52,15 @@ void StatusLine::setText(const QString &text, const QString &description)
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
+    // Orca 43, with Qt 6.4, asks for the description each time; Orca 48, with Qt 6.8, keeps
+    // what it was first given, and speaks any change it is told of over the focused control,
+    // saying the call twice. There the description stays empty rather than stale, and the
+    // call is in the status bar alone.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     described_->setAccessibleDescription(description);
+#else
+    Q_UNUSED(description);
+#endif
 }
 
 StatusLine *StatusLine::describing(const QObject *widget)

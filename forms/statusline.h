@@ -9,9 +9,9 @@ class QWidget;
 namespace novantara::forms {
 
 // A window's status bar for screen readers only: one line that nothing draws, read when the
-// operator asks for the status bar, and a description of one control, added to what a reader
-// says of it when asked where the focus is. The two differ: Orca leaves out a status bar that
-// says what the focused control's description says. Changes are told to no reader, so none
+// operator asks for the status bar, and, with Qt 6.4, a description of one control, added to
+// what a reader says of it when asked where the focus is. The two differ: Orca leaves out a status
+// bar that says what the focused control's description says. Changes are told to no reader, so none
 // says anything more of its own when they change.
 class StatusLine : public QObject
 {

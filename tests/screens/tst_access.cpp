@@ -688,7 +688,10 @@ void TestAccess::lastCallIsInTheStatusBar()
     QTest::keyClick(command1, Qt::Key_Space);
     QTest::keyClick(command1, Qt::Key_Space);
     QCOMPARE(status(), QStringLiteral("Ultimo estratto 7, totale 2"));
-    QCOMPARE(described(), QStringLiteral("Estratto il 7, totale 2"));
+    // With Qt 6.8 (Orca 48) the button keeps no description (forms/statusline.cpp).
+    QCOMPARE(described(), QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+                              ? QStringLiteral("Estratto il 7, totale 2")
+                              : QString());
     QCOMPARE(sentAbout(command1, QAccessible::DescriptionChanged), 0);
     QCOMPARE(s.form.control<QLineEdit>("Text1")->text(), QStringLiteral("7"));
     s.form.Command4_Click();
