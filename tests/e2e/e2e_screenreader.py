@@ -127,13 +127,13 @@ class ScreenReader(unittest.TestCase):
         self.wait_said(*fragments, after=before)
 
     def braille_row(self, cells):
-        """Waits for Orca's braille line to show a table's row: the table's name, then the
-        cells' texts in that order, left to right."""
+        """Waits for Orca's braille line to show a table's row: the cells' texts in that
+        order, left to right (Orca 43 puts the window and the table before them, 48 does
+        not)."""
         row = " ".join(cells)
         try:
             return wait_for(f"braille to show the row {row!r}", lambda: next(
-                (line for line in reversed(self.session.braille()) if " table " + row in line),
-                None))
+                (line for line in reversed(self.session.braille()) if row in line), None))
         except AssertionError as timeout:
             raise AssertionError(f"{timeout}; it showed {self.session.braille()[-3:]}") from None
 
