@@ -47,10 +47,13 @@ void StatusLine::setText(const QString &text, const QString &description)
 {
     if (text != text_) {
         text_ = text;
-        // A reader that keeps names learns the new one; none speaks it, as the line is not
-        // where the focus is.
+        // Orca 48 keeps names and learns the new one from this; none speaks it, as the line is
+        // not where the focus is. Orca 43 asks for the name each time, and told of the change
+        // asked some 14 questions more a draw, each a round trip through Qt's D-Bus thread.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
+#endif
     }
     // Orca 43, with Qt 6.4, asks for the description each time; Orca 48, with Qt 6.8, keeps
     // what it was first given, and speaks any change it is told of over the focused control,

@@ -517,11 +517,11 @@ void TestAccess::endOfGameIsTold()
 
 void TestAccess::drawSendsOnlyWhatChanged()
 {
-    // A draw tells a reader one notice and the status line's new name, which no reader speaks,
-    // and no more: readers follow the text of the box that has the focus only, and read the
-    // read-outs afresh when asked; no description of the focused button, which one would speak;
-    // the picture boxes say their digits when asked, without a rename. What is typed into the
-    // box with the focus is told.
+    // A draw tells a reader one notice and, with Qt 6.8, the status line's new name, which no
+    // reader speaks, and no more: readers follow the text of the box that has the focus only, and
+    // read the read-outs afresh when asked; no description of the focused button, which one would
+    // speak; the picture boxes say their digits when asked, without a rename. What is typed into
+    // the box with the focus is told.
     Windows s({42, 47, 7});
     s.show();
     s.form.Command1_Click();
@@ -537,8 +537,12 @@ void TestAccess::drawSendsOnlyWhatChanged()
                                        ? QStringLiteral("status line")
                                    : e.object ? e.object->objectName()
                                               : QString::number(int(e.role)));
-        QCOMPARE(events,
-                 QStringList{QStringLiteral("%1 status line").arg(int(QAccessible::NameChanged))});
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        const QStringList told{QStringLiteral("%1 status line").arg(int(QAccessible::NameChanged))};
+#else
+        const QStringList told;
+#endif
+        QCOMPARE(events, told);
         QCOMPARE(notices().size(), 1);
         QVERIFY(notices().first().endsWith(QStringLiteral(", totale %1").arg(expectedTotal)));
     }
