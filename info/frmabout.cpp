@@ -1,6 +1,7 @@
 #include "info/frmabout.h"
 
 #include "common/appinfo.h"
+#include "forms/dialogframe.h"
 #include "forms/formbuilder.h"
 #include "forms/picturebox.h"
 #include "forms/placement.h"
@@ -65,6 +66,7 @@ FrmAbout::FrmAbout(std::unique_ptr<info::SysInfoPlatform> platform, QWidget *par
     setFixedSize(forms::toPixels({0, 0}, kClientSize).size());
     Form_Load();
     forms::centre(this);
+    forms::offerCloseOnly(*this);
     cmdOK->setFocus();
 }
 
