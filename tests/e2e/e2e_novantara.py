@@ -181,6 +181,31 @@ class Desktop(xsession.XSession):
     def screenshot(self, path):
         self.run("import", "-window", "root", path)
 
+    def wm_handled_all(self):
+        """Returns once the window manager has handled every request sent to it before: it is
+        asked to close a window of our own, which it does in its turn."""
+        marker = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        delete = self.dpy.intern_atom("WM_DELETE_WINDOW")
+        marker.change_property(self.dpy.intern_atom("WM_PROTOCOLS"), Xatom.ATOM, 32, [delete])
+        marker.map()
+        self.dpy.sync()
+        try:
+            wait_for("the window manager to take a window of the test's",
+                     lambda: self.prop(marker, "WM_STATE") is not None)
+            self.close_window(marker)
+
+            def asked_to_close():
+                while self.dpy.pending_events():
+                    event = self.dpy.next_event()
+                    if (event.type == X.ClientMessage and event.window.id == marker.id
+                            and event.data[1][0] == delete):
+                        return True
+                return False
+            wait_for("the window manager to ask the test's window to close", asked_to_close)
+        finally:
+            marker.destroy()
+            self.dpy.sync()
+
     def atom_names(self, win, name):
         """An ATOM[] property of the window as a set of atom names."""
         return {self.dpy.get_atom_name(a) for a in self.prop(win, name, Xatom.ATOM) or []}
@@ -292,7 +317,10 @@ class ProgramCase(unittest.TestCase):
         seen = []
 
         def holds():
-            seen[:] = [read()]
+            try:
+                seen[:] = [read()]
+            except xerror.BadMatch:  # not yet all on the screen, where KWin still places it
+                return False
             return check(seen[0])
         try:
             wait_for(what, holds, timeout)
@@ -576,12 +604,14 @@ class Dialogs(ProgramCase):
         wait_for("the splash to take the keyboard focus", lambda: self.x.has_focus(splash))
         self.x.key("space")
         draw = self.main_window(DRAW, DrawScreen)
+        # KWin and Mutter map a window before it is moved to the centre: click where it ends.
+        draw.origin = self.centred("draw screen", draw.win)
         self.x.click(draw.origin[0] + 15, draw.origin[1] + draw.menu // 2)  # "Info"
         about = wait_for("the About window", lambda: self.window(self.ABOUT))
         self.assert_close_only("About", about)
         self.assert_stacked([draw.win, about])
 
-        x, y, _, _ = self.x.geometry(about)
+        x, y = self.centred("About window", about)
         left, top, w, h = ABOUT_SYSINFO
         self.x.click(x + px(left + w // 2), y + px(top + h // 2))  # "System Info..."
         box = wait_for("the message box", lambda: self.window("Novantara"))
@@ -598,11 +628,11 @@ class Dialogs(ProgramCase):
         # Asked to minimise the box as a task bar would: the window manager refuses, or the
         # box, and the About window it would take along, come back at once.
         self.x.run("xdotool", "windowminimize", str(box.id))
+        self.x.wm_handled_all()
         wait_for("the message box and the About window on screen, in their order",
                  lambda: all(self.x.viewable(w) and self.x.wm_state(w) == 1
                              for w in (box, about))
                  and self.in_order([draw.win, about, box]))
-        # The window manager handles requests in turn: the close comes after the minimise.
         self.x.close_window(box)
         wait_for("the message box to go", lambda: self.window("Novantara") is None)
         wait_for("the About window to stay on screen",
@@ -614,6 +644,17 @@ class Dialogs(ProgramCase):
 
     def window(self, caption):
         return (self.showing().get(caption) or [None])[0]
+
+    def centred(self, what, win):
+        """The corner of the window's client area, once its frame is centred on the screen."""
+        sw, sh = self.x.screen_size()
+
+        def corner():
+            x, y, w, h = self.x.frame(win)
+            if abs(2 * x + w - sw) <= 2 and abs(2 * y + h - sh) <= 2:
+                return self.x.geometry(win)[:2]
+            return None
+        return wait_for(f"the {what} to be centred", corner)
 
     def assert_close_only(self, what, win):
         # The window manager writes the list once it has managed the window.
