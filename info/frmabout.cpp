@@ -44,9 +44,10 @@ FrmAbout::FrmAbout(QWidget *parent) : FrmAbout(std::make_unique<QtSysInfoPlatfor
 FrmAbout::FrmAbout(std::unique_ptr<info::SysInfoPlatform> platform, QWidget *parent)
     : QDialog(parent), platform_(std::move(platform))
 {
-    // A fixed dialog with a close box and no task-bar button.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    // A fixed dialog with a close box and no task-bar button; on Windows with the thin border
+    // of a dialog that cannot be resized, not a sizing one.
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     forms::build(this, kControls);
