@@ -604,7 +604,7 @@ class Dialogs(ProgramCase):
         wait_for("the splash to take the keyboard focus", lambda: self.x.has_focus(splash))
         self.x.key("space")
         draw = self.main_window(DRAW, DrawScreen)
-        # KWin and Mutter map a window before it is moved to the centre: click where it ends.
+        # KWin and Mutter map a window before it is framed and centred: click where it ends.
         draw.origin = self.centred("draw screen", draw.win)
         self.x.click(draw.origin[0] + 15, draw.origin[1] + draw.menu // 2)  # "Info"
         about = wait_for("the About window", lambda: self.window(self.ABOUT))
@@ -646,10 +646,13 @@ class Dialogs(ProgramCase):
         return (self.showing().get(caption) or [None])[0]
 
     def centred(self, what, win):
-        """The corner of the window's client area, once its frame is centred on the screen."""
+        """The corner of the window's client area, once its frame is centred on the screen.
+        Mutter 48 frames a window only after mapping it, moving it down by its title bar."""
         sw, sh = self.x.screen_size()
 
         def corner():
+            if self.x.frame_extents(win) is None:
+                return None
             x, y, w, h = self.x.frame(win)
             if abs(2 * x + w - sw) <= 2 and abs(2 * y + h - sh) <= 2:
                 return self.x.geometry(win)[:2]
