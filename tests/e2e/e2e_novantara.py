@@ -606,7 +606,12 @@ class Dialogs(ProgramCase):
         draw = self.main_window(DRAW, DrawScreen)
         # KWin and Mutter map a window before it is framed and centred: click where it ends.
         draw.origin = self.centred("draw screen", draw.win)
-        self.x.click(draw.origin[0] + 15, draw.origin[1] + draw.menu // 2)  # "Info"
+        # "Info" from the keyboard: in the Debian 13 runs, under Mutter 48, a click on the menu
+        # bar as soon as the window was framed and centred opened nothing, twice in the full
+        # suite, never alone.
+        wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw.win))
+        self.x.key("F10")
+        self.x.key("Return")
         about = wait_for("the About window", lambda: self.window(self.ABOUT))
         self.assert_close_only("About", about)
         self.assert_stacked([draw.win, about])
