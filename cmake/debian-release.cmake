@@ -48,3 +48,11 @@ set(NOVANTARA_ORCA_BUTTON_WORD "${NOVANTARA_ORCA_BUTTON_WORD_${NOVANTARA_DEBIAN_
 if(NOT NOVANTARA_ORCA_BUTTON_WORD)
   set(NOVANTARA_ORCA_BUTTON_WORD button)
 endif()
+
+# The binary package of Qt's core, whose copyright file the Windows packages ship as Qt's
+# licence: Debian 13 renamed it for 64-bit time.
+set(NOVANTARA_QT_CORE_PACKAGE_bookworm libqt6core6)
+set(NOVANTARA_QT_CORE_PACKAGE "${NOVANTARA_QT_CORE_PACKAGE_${NOVANTARA_DEBIAN_CODENAME}}")
+if(NOT NOVANTARA_QT_CORE_PACKAGE)
+  set(NOVANTARA_QT_CORE_PACKAGE libqt6core6t64)
+endif()

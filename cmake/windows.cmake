@@ -27,6 +27,8 @@ set(NOVANTARA_WINDOWS_DEPS_USED ${NOVANTARA_WINDOWS_DEPS} CACHE INTERNAL "")
 # Qt's host tools (moc, rcc, uic) are Debian's own, of the same version.
 set(QT_HOST_PATH /usr)
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+# Debian's Qt 6.8 leaves the plugins' targets out unless asked; the packages ship two of them.
+set(QT_SKIP_AUTO_PLUGIN_INCLUSION OFF)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets)
 # libjpeg-turbo and libsodium are static; their .pc files name the cache by absolute paths.
 set(ENV{PKG_CONFIG_LIBDIR} ${NOVANTARA_WINDOWS_DEPS}/lib/pkgconfig)

@@ -66,7 +66,7 @@ install(FILES ${NOVANTARA_DEJAVU_SERIF} DESTINATION fonts)
 
 # The licences of everything shipped, from the Debian packages of the same sources.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
-foreach(pair "qt6-base:libqt6core6" "libjpeg-turbo:libjpeg62-turbo" "libsodium:libsodium23"
+foreach(pair "qt6-base:${NOVANTARA_QT_CORE_PACKAGE}" "libjpeg-turbo:libjpeg62-turbo" "libsodium:libsodium23"
              "mingw-w64-runtime:mingw-w64-common" "gcc-runtime:gcc-mingw-w64-base"
              "fonts-dejavu:fonts-dejavu-core")
   string(REPLACE ":" ";" pair "${pair}")

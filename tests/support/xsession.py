@@ -227,6 +227,17 @@ class XSession:
             elif depth < 3:
                 yield from self.clients(child, depth + 1)
 
+    def describe_focus(self):
+        """The window holding the input focus and its ancestors, as "id name" each, for a failure."""
+        chain, focus = [], self.dpy.get_input_focus().focus
+        while hasattr(focus, "id") and focus.id not in (0, self.root.id):
+            try:
+                chain.append(f"{focus.id:#x} {focus.get_wm_name()!r}")
+                focus = focus.query_tree().parent
+            except xerror.XError:
+                break
+        return " < ".join(chain) or repr(focus)
+
     def has_focus(self, win):
         """Whether the input focus is on win or on a window inside it."""
         focus = self.dpy.get_input_focus().focus

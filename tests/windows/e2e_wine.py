@@ -400,7 +400,13 @@ class InstalledProgram(e2e.ProgramCase):
         self.settle()
         self.assertNotIn(DRAW, self.showing(), "the draw screen came before a key")
         self.x.activate(splash)
-        wait_for("the splash to take the keyboard focus", lambda: self.x.has_focus(splash))
+        try:
+            wait_for("the splash to take the keyboard focus", lambda: self.x.has_focus(splash))
+        except AssertionError as timeout:
+            self.log.seek(0)
+            said = self.log.read().decode(errors="replace")[-3000:]
+            raise AssertionError(f"{timeout}; the splash is {splash.id:#x}, the focus on "
+                                 f"{self.x.describe_focus()}; Wine said:\n{said}") from None
         self.x.key("space")
 
     def test_install_play_uninstall(self):
