@@ -39,10 +39,20 @@ static_assert(forms::isWellFormed(kControls));
 
 } // namespace
 
-FrmAbout::FrmAbout(QWidget *parent) : FrmAbout(std::make_unique<QtSysInfoPlatform>(), parent) {}
+// Its message box is owned by this window, whichever window the desktop has made active.
+FrmAbout::FrmAbout(QWidget *parent)
+    : QDialog(parent), platform_(std::make_unique<QtSysInfoPlatform>(this))
+{
+    setUp();
+}
 
 FrmAbout::FrmAbout(std::unique_ptr<info::SysInfoPlatform> platform, QWidget *parent)
     : QDialog(parent), platform_(std::move(platform))
+{
+    setUp();
+}
+
+void FrmAbout::setUp()
 {
     // A fixed dialog with a close box and no task-bar button; on Windows with the thin border
     // of a dialog that cannot be resized, not a sizing one.

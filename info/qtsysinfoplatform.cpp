@@ -48,8 +48,9 @@ private:
 
 void QtSysInfoPlatform::showMessage(const std::string &title, const std::string &text)
 {
-    // The window that asked gets the focus back, not whichever one the desktop picks.
-    const QPointer<QWidget> asking = QApplication::activeWindow();
+    // The window that asked gets the focus back, not whichever one the desktop picks. Under
+    // Mutter 48 a click on About's button could come before About was made active.
+    const QPointer<QWidget> asking = owner_ ? owner_.data() : QApplication::activeWindow();
     // Owned by that window, which window managers then keep it above (without an owner Qt
     // names the program's hidden group leader, and the box can fall behind the window).
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
