@@ -144,15 +144,25 @@ void toBridge(QAccessibleEvent *event)
             bridge->notifyAccessibilityUpdate(event);
 }
 
-// The caret and the selection matter in the box that has the focus only. A box's selection
+// A box's text, caret and selection matter in the box that has the focus only: readers speak
+// and follow none of them elsewhere, and read the text afresh when asked. A box's selection
 // changes as the focus leaves it (dropped, or kept), and readers would speak "not selected"
-// over the control that takes the focus; a read-out's caret moves with each draw.
-bool caretOrSelectionElsewhere(QAccessibleEvent *event)
+// over the control that takes the focus. A read-out's text and caret change with each draw:
+// told of them, Orca asked some 65 more questions a draw, each a round trip through Qt's
+// D-Bus thread, and a draw cost the program twice the CPU it does now.
+bool textElsewhere(QAccessibleEvent *event)
 {
-    return (event->type() == QAccessible::TextSelectionChanged ||
-            event->type() == QAccessible::TextCaretMoved) &&
-           qobject_cast<QLineEdit *>(event->object()) &&
-           event->object() != QApplication::focusWidget();
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::TextCaretMoved:
+        return qobject_cast<QLineEdit *>(event->object()) &&
+               event->object() != QApplication::focusWidget();
+    default:
+        return false;
+    }
 }
 
 // Qt tells readers of a main window's activation twice: from the activation itself, and from a
@@ -170,7 +180,7 @@ bool activationStateChange(QAccessibleEvent *event)
 
 void filter(QAccessibleEvent *event)
 {
-    if ((speakable(event->type()) && inHiddenWindow(event)) || caretOrSelectionElsewhere(event) ||
+    if ((speakable(event->type()) && inHiddenWindow(event)) || textElsewhere(event) ||
         activationStateChange(event))
         return;
     if (next)

@@ -39,6 +39,11 @@ static_assert(forms::isWellFormed(kControls));
 
 } // namespace
 
+std::span<const forms::Control> FrmAbout::layout()
+{
+    return kControls;
+}
+
 // Its message box is owned by this window, whichever window the desktop has made active.
 FrmAbout::FrmAbout(QWidget *parent)
     : QDialog(parent), platform_(std::make_unique<QtSysInfoPlatform>(this))
@@ -64,7 +69,7 @@ void FrmAbout::setUp()
 
     auto *picIcon = forms::control<forms::PictureBox>(this, "picIcon");
     // A Tab stop: a screen reader must have something to say for it.
-    picIcon->setAccessibleName(QStringLiteral("Logo di ") + QString::fromUtf8(kTitle));
+    picIcon->setAccessibleName(logoName());
     picIcon->setPicture(logoPicture(picIcon->devicePixelRatioF()));
     picIcon->fitToPicture();
     auto *cmdOK = forms::control<QPushButton>(this, "cmdOK");

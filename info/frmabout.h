@@ -3,10 +3,12 @@
 // The About window: title, version and what the program does, and a button that starts the
 // system information tool where the platform has one.
 
+#include "forms/layout.h"
 #include "info/sysinfo/sysinfo.h"
 
 #include <QDialog>
 #include <memory>
+#include <span>
 
 namespace novantara {
 
@@ -18,6 +20,9 @@ public:
     // For tests: the registry, program start and message box to use.
     explicit FrmAbout(std::unique_ptr<info::SysInfoPlatform> platform, QWidget *parent = nullptr);
     ~FrmAbout() override;
+
+    // The table the window is built from.
+    static std::span<const forms::Control> layout();
 
     void cmdOK_Click();
     void cmdSysInfo_Click();

@@ -42,6 +42,11 @@ static_assert(forms::isWellFormed(kControls));
 
 } // namespace
 
+std::span<const forms::Control> FrmSplash::layout()
+{
+    return kControls;
+}
+
 FrmSplash::FrmSplash(QWidget *parent) : QFrame(parent), surface_(new QWidget(this))
 {
     // No title bar, no task-bar button; the raised panel stands for the fixed dialog border.
@@ -57,8 +62,7 @@ FrmSplash::FrmSplash(QWidget *parent) : QFrame(parent), surface_(new QWidget(thi
     forms::build(surface_, kControls, forms::Stacking::FrontToBack);
     auto *imgLogo = forms::control<forms::ImageBox>(surface_, "imgLogo");
     imgLogo->setPixmap(QPixmap::fromImage(logoPicture(imgLogo->devicePixelRatioF())));
-    // The same picture as the About window's, named as it is there.
-    imgLogo->setAccessibleName(QStringLiteral("Logo di ") + QString::fromUtf8(kTitle));
+    imgLogo->setAccessibleName(logoName());
     connect(forms::control<forms::FrameBox>(surface_, "Frame1"), &forms::FrameBox::clicked, this,
             &FrmSplash::Frame1_Click);
 

@@ -3,7 +3,10 @@
 // The splash panel shown at start-up; any key that types a character, or a click on its
 // frame, makes it give way to the draw screen.
 
+#include "forms/layout.h"
+
 #include <QFrame>
+#include <span>
 
 namespace novantara {
 
@@ -12,6 +15,9 @@ class FrmSplash : public QFrame
     Q_OBJECT
 public:
     explicit FrmSplash(QWidget *parent = nullptr);
+
+    // The table the window is built from, its rows front to back.
+    static std::span<const forms::Control> layout();
 
     void Frame1_Click();
 

@@ -1,5 +1,6 @@
 #include "info/logopicture.h"
 
+#include "common/appinfo.h"
 #include "forms/variantscale.h"
 
 #include <QFile>
@@ -23,6 +24,11 @@ QImage logoPicture(qreal devicePixelRatio)
     // resident (30.9 MiB against 29.8, bench_startup).
     QFile file(QStringLiteral(":/icons/logo.rgba"));
     return file.open(QIODevice::ReadOnly) ? rgbaPicture(file.readAll()) : QImage();
+}
+
+QString logoName()
+{
+    return QStringLiteral("Logo di ") + QString::fromUtf8(kTitle);
 }
 
 QImage rgbaPicture(const QByteArray &bytes)

@@ -138,12 +138,17 @@ make_root() {
   fi
   mv "$new.log" "$new/.fresh-root.log"
   mv "$new" "$root"
-  # A root made for an older package list or script is of no more use.
+  # A root made for an older package list or script is of no more use, once no run holds it
+  # (another tree's run may still be in it); a later maker drops it then.
   for old in "$cache"/debian-"$release"-"$name"-*; do
-    [[ $old == "$root" || ! -d $old ]] || rm -rf --one-file-system "$old"
+    [[ $old == "$root" || ! -d $old ]] && continue
+    (flock -n -x 7 && rm -rf --one-file-system "$old" && rm -f "$old.lock") 7>"$old.lock" || true
   done
 }
 
+# Held through the run, so that a maker of a newer root leaves this one alone meanwhile.
+exec 8>"$root.lock"
+flock -s 8
 # One maker at a time; a run that finds the root made waits for nobody.
 if [[ ! -d $root ]]; then
   exec 9>"$cache/debian-roots.lock"

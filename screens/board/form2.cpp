@@ -37,6 +37,11 @@ constexpr const char *kFocusOrder[] = {"Command2", forms::kCellsName, "Command3"
 
 } // namespace
 
+std::span<const forms::Control> Form2::layout()
+{
+    return kTable;
+}
+
 Form2::Form2(QWidget *parent)
     : GridForm({.caption = "Tabellone Numeri Estratti",
                 .controls = kTable,

@@ -49,13 +49,11 @@ const char *failureText(picturefile::Failure failure)
     return "non leggibile";
 }
 
-struct Picture
+// A decoding, and the file it was read from.
+struct Picture : jpegdecoder::Decoded
 {
-    QImage image; // null when refused
-    QSize whole;  // as shown, uncut
     QByteArray bytes;
     picturefile::Identity identity; // of the file read
-    const char *why = nullptr;
 };
 
 // Past its first scan's header, what a decoding may read of a file: the decoder refuses more
@@ -101,10 +99,7 @@ Picture readPicture(const QString &path, QSize clip, const QByteArray &stampOf =
     picture.why = failureText(failure);
     if (picture.why)
         return picture;
-    jpegdecoder::Decoded decoded = jpegdecoder::decode(picture.bytes, walked, clip);
-    picture.image = std::move(decoded.image);
-    picture.whole = decoded.whole;
-    picture.why = decoded.why;
+    static_cast<jpegdecoder::Decoded &>(picture) = jpegdecoder::decode(picture.bytes, walked, clip);
     // Cut where no decoding within the bounds reaches: what ran past the cut was too much.
     if (picture.why && upTo > 0 && picture.bytes.size() >= upTo)
         picture.why = "troppi dati da decodificare";

@@ -80,6 +80,11 @@ QSize pictureArea(const forms::PictureBox *box)
 
 } // namespace
 
+std::span<const forms::Control> Form1::layout()
+{
+    return kControls;
+}
+
 Form1::Form1(QWidget *parent) : Form1(std::make_unique<engine::Partita>(), parent) {}
 
 Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)

@@ -26,6 +26,9 @@ public:
     explicit Form1(QWidget *parent = nullptr);
     Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent = nullptr);
 
+    // The table the window is built from.
+    static std::span<const forms::Control> layout();
+
     const engine::Partita &partita() const { return *partita_; }
 
     void Command1_Click(); // Estrai il numero

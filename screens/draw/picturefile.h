@@ -76,6 +76,20 @@ using Judge = std::function<Verdict(QByteArrayView read, bool whole)>;
 Failure read(const QString &path, qint64 maxBytes, QByteArray *bytes, Identity *identity = nullptr,
              const Judge &judge = {});
 
+// What the system opened for a read, handed back by `release` once the read is done.
+template <typename T, auto release> class Opened
+{
+public:
+    explicit Opened(T value) : value_(value) {}
+    ~Opened() { release(value_); }
+    Opened(const Opened &) = delete;
+    Opened &operator=(const Opened &) = delete;
+    T get() const { return value_; }
+
+private:
+    T value_;
+};
+
 // Read first, for a judge: about a header's worth.
 inline constexpr qsizetype kFirstPart = 64 * 1024;
 

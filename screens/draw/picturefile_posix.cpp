@@ -61,19 +61,6 @@ Identity identityOf(const struct stat &info)
             nanoseconds(info.st_ctim), nanoseconds(info.st_mtim)};
 }
 
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { ::close(fd_); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
 qint64 now()
@@ -109,7 +96,7 @@ Failure read(const QString &path, qint64 maxBytes, QByteArray *bytes, Identity *
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return openFailure(errno, name);
-    const Descriptor file(fd);
+    const Opened<int, ::close> file(fd);
     if (::fstat(file.get(), &info) != 0)
         return Failure::Unreadable;
     if (const Failure why = notRegular(info.st_mode); why != Failure::None)

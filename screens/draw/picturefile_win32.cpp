@@ -46,18 +46,7 @@ Failure failureOf(DWORD error, const wchar_t *name)
     }
 }
 
-class Handle
-{
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle() { CloseHandle(handle_); }
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
+using Handle = Opened<HANDLE, CloseHandle>;
 
 // Nanoseconds since 1601, from Windows' 100-nanosecond ticks.
 qint64 nanoseconds(qint64 ticks)

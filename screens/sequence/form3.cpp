@@ -37,6 +37,11 @@ constexpr const char *kFocusOrder[] = {"Command2", "Command1", forms::kCellsName
 
 } // namespace
 
+std::span<const forms::Control> Form3::layout()
+{
+    return kTable;
+}
+
 Form3::Form3(QWidget *parent)
     : GridForm({.caption = "Sequenza Numeri Estratti",
                 .controls = kTable,

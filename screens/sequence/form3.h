@@ -11,6 +11,9 @@ class Form3 : public forms::GridForm
     Q_OBJECT
 public:
     explicit Form3(QWidget *parent = nullptr);
+
+    // The table the window is built from.
+    static std::span<const forms::Control> layout();
 };
 
 } // namespace novantara

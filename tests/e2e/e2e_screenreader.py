@@ -2,7 +2,7 @@
 """The real program under the Orca screen reader, in a private X session with its own
 accessibility bus: what Orca says for each draw, and what the AT-SPI tree names.
 
-Usage: e2e_screenreader.py --program PATH [--artifacts DIR] [unittest arguments]
+Usage: e2e_screenreader.py --program PATH --version VERSION [--artifacts DIR] [unittest arguments]
 """
 
 import argparse
@@ -23,6 +23,7 @@ from xsession import stop_group  # noqa: E402
 PROGRAM = None
 ARTIFACTS = None
 BUTTON = "push button"  # Orca's word for a button, which its releases differ on (--button-word)
+VERSION = None  # the program's, as its build gives it (--version)
 
 DRAW = "Novantara 2003 by Rimaz - Schermata Estrazione"
 BOARD = "Novantara 2003 by Rimaz - Tabellone Numeri Estratti"
@@ -270,7 +271,7 @@ class ScreenReader(unittest.TestCase):
         before = len(self.session.speech())
         self.key("F10")
         self.key("Return")
-        self.wait_said("About Novantara, Version 1.1.0", after=before)
+        self.wait_said(f"About Novantara, Version {VERSION}", after=before)
         self.switch("Escape", SEQUENCE, "Tabellone")
 
         # Back on the draw screen, the rest of the game: the 90th draw says the game is
@@ -360,15 +361,17 @@ class PacedVoice(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, ARTIFACTS, BUTTON
+    global PROGRAM, ARTIFACTS, BUTTON, VERSION
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--program", required=True)
     parser.add_argument("--artifacts")
     parser.add_argument("--button-word", default=BUTTON)
+    parser.add_argument("--version", required=True)
     args, rest = parser.parse_known_args()
     PROGRAM = os.path.abspath(args.program)
     ARTIFACTS = args.artifacts
     BUTTON = args.button_word
+    VERSION = args.version
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

@@ -34,7 +34,7 @@ constexpr Control kFixture[] = {
     {.name = "Picture2", .kind = Kind::PictureBox, .at = {4920, 1320}, .size = {2532, 3828}},
     {.name = "Label2", .kind = Kind::Label, .at = {1920, 700}, .size = {900, 300}, .text = "sopra"},
     {.name = "Text1", .kind = Kind::TextBox, .at = {720, 840}, .size = {852, 612}, .index = 1},
-    {.name = "Text1", .kind = Kind::TextBox, .at = {1560, 840}, .size = {852, 612}, .index = 2, .keepSelection = true},
+    {.name = "Text1", .kind = Kind::TextBox, .at = {1560, 840}, .size = {852, 612}, .index = 2},
     {.name = "Frame1", .kind = Kind::Frame, .at = {150, 60}, .size = {3000, 3000}},
     {.name = "Label3", .kind = Kind::Label, .at = {300, 300}, .size = {1200, 300}, .text = "a destra", .font = {"Arial", 12, true}, .align = Align::Right, .autoSize = true, .container = "Frame1"},
 };
@@ -98,7 +98,6 @@ private slots:
     void buildsNamesGeometryAndStacking();
     void mistakesNameTheControl();
     void labelsKeepTheirClicks();
-    void selectionKeptOnlyWhereAsked();
     void textBoxesShowTheirOwnLook();
     void missingFacesGetStandIns_data();
     void missingFacesGetStandIns();
@@ -214,28 +213,6 @@ void TestFormBuilder::labelsKeepTheirClicks()
     QCOMPARE(frameClicks.count(), 1);
 }
 
-void TestFormBuilder::selectionKeptOnlyWhereAsked()
-{
-    // Only a text box asked to keep its selection still has it after the focus moves away.
-    QWidget surface;
-    build(&surface, kFixture);
-    surface.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&surface));
-    auto *plain = control<QLineEdit>(&surface, "Text1", 1);
-    auto *keeping = control<QLineEdit>(&surface, "Text1", 2);
-    auto *command = control<QPushButton>(&surface, "Command1");
-    for (QLineEdit *edit : {plain, keeping}) {
-        edit->setText(QStringLiteral("42"));
-        edit->setFocus();
-        QTRY_VERIFY(edit->hasFocus());
-        edit->selectAll();
-        command->setFocus();
-        QTRY_VERIFY(command->hasFocus());
-    }
-    QVERIFY(!plain->hasSelectedText());
-    QCOMPARE(keeping->selectedText(), QStringLiteral("42"));
-}
-
 void TestFormBuilder::textBoxesShowTheirOwnLook()
 {
     // Every text box shows its row's colours, face and selection, whatever its surface gives.
@@ -257,7 +234,6 @@ void TestFormBuilder::textBoxesShowTheirOwnLook()
         QCOMPARE(cell->palette().color(QPalette::Base), orange);
         QCOMPARE(cell->palette().color(QPalette::Text), app.color(QPalette::Text));
         QCOMPARE(cell->font(), font({"Wide Latin", 15}));
-        QCOMPARE(cell->keepsSelection(), n > 1);
         const QPalette::ColorGroup shown = n > 1 ? QPalette::Active : QPalette::Inactive;
         QCOMPARE(cell->palette().color(QPalette::Inactive, QPalette::Highlight),
                  app.color(shown, QPalette::Highlight));

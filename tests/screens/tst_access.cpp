@@ -375,28 +375,14 @@ void TestAccess::textBoxesReportWholeRuns_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QColor>("colour"); // as the layouts give it, on a desktop with no theme
-    QTest::addColumn<bool>("bold");
-    struct Box
-    {
-        const char *name;
-        QColor colour;
-        bool bold;
-    };
-    const QColor windowText = QApplication::style()->standardPalette().color(QPalette::Text);
-    const Box boxes[] = {{"Text1", QColor(0xFF0000), true},
-                         {"Text2", windowText, true},
-                         {"Text3", QColor(0x0000FF), true},
-                         {"board 42", windowText, false},
-                         {"sequence 5", windowText, false}};
-    for (const Box &box : boxes) {
+    for (const char *box : {"Text1", "Text2", "Text3", "board 42", "sequence 5"}) {
         for (const char *text : {"63", "7", "90"})
-            QTest::addRow("%s, %s", box.name, text) << box.name << text << box.colour << box.bold;
+            QTest::addRow("%s, %s", box, text) << box << text;
     }
     QTest::newRow("Text1, empty") << "Text1"
-                                  << "" << QColor(0xFF0000) << true;
+                                  << "";
     QTest::newRow("typed text") << "board 42"
-                                << "ambo e terno" << windowText << false;
+                                << "ambo e terno";
 }
 
 void TestAccess::textBoxesReportWholeRuns()
@@ -406,13 +392,14 @@ void TestAccess::textBoxesReportWholeRuns()
     // run, so "63" is said whole.
     QFETCH(QString, box);
     QFETCH(QString, text);
-    QFETCH(QColor, colour);
-    QFETCH(bool, bold);
     Windows s({});
     QLineEdit *edit = box == "board 42"     ? s.board.cellEdit(42)
                       : box == "sequence 5" ? s.sequence.cellEdit(5)
                                             : s.form.control<QLineEdit>(qPrintable(box));
     edit->setText(text);
+    // As the box shows it: red, blue or the window's text colour, bold or not.
+    const QColor colour = edit->palette().color(QPalette::Text);
+    const bool bold = edit->font().bold();
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(edit);
     QAccessibleTextInterface *ti = iface->textInterface();
     QVERIFY(ti);
@@ -500,9 +487,9 @@ void TestAccess::endOfGameIsTold()
 
 void TestAccess::drawSendsOnlyWhatChanged()
 {
-    // A draw tells a reader what a listener needs and no more: the new texts of the read-outs
-    // and one notice. The picture boxes say their digits when asked, without a rename; the
-    // read-outs' carets, which have no focus, are not followed.
+    // A draw tells a reader one notice and no more: readers follow the text of the box that has
+    // the focus only, and read the read-outs afresh when asked; the picture boxes say their
+    // digits when asked, without a rename. What is typed into the box with the focus is told.
     Windows s({42, 47, 7});
     s.show();
     s.form.Command1_Click();
@@ -516,17 +503,23 @@ void TestAccess::drawSendsOnlyWhatChanged()
                               .arg(int(e.type))
                               .arg(e.object ? e.object->objectName()
                                             : QString::number(int(e.role)));
-        events.sort();
-        QStringList expected;
-        for (const char *readout : {"Text1", "Text2", "Text3"})
-            expected << QStringLiteral("%1 %2").arg(int(QAccessible::TextUpdated)).arg(readout);
-        expected.sort();
-        QCOMPARE(events, expected);
+        QCOMPARE(events, QStringList());
         QCOMPARE(notices().size(), 1);
         QVERIFY(notices().first().endsWith(QStringLiteral(", totale %1").arg(expectedTotal)));
     }
     QCOMPARE(s.name("Picture1"), QStringLiteral("Decine, vuoto"));
     QCOMPARE(s.name("Picture2"), QStringLiteral("Unità, 7"));
+
+    auto *text1 = s.form.control<QLineEdit>("Text1");
+    text1->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), text1);
+    sent().clear();
+    QTest::keyClick(text1, Qt::Key_9);
+    QCOMPARE(text1->text(), QStringLiteral("9"));
+    QVERIFY2(sentAbout(text1, QAccessible::TextUpdated) +
+                     sentAbout(text1, QAccessible::TextInserted) >
+                 0,
+             "typing into the focused read-out was not told");
 }
 
 void TestAccess::hiddenCellsAreRenamedWhenShown()
