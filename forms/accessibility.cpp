@@ -4,6 +4,7 @@
 #include "forms/celltable.h"
 #include "forms/framebox.h"
 #include "forms/picturebox.h"
+#include "forms/statusline.h"
 #include "forms/textbox.h"
 #include "forms/textboxaccessible.h"
 
@@ -20,7 +21,8 @@ namespace novantara::forms {
 
 namespace {
 
-// A plain container: as Qt's, except that cells of a table are reached through their table.
+// A plain container: as Qt's, except that cells of a table are reached through their table,
+// and a status line, which is no widget, stands among the children.
 class ContainerAccessible : public QAccessibleWidget
 {
 public:
@@ -30,6 +32,8 @@ public:
     {
         QList<QObject *> out;
         for (QObject *o : widget()->children()) {
+            if (qobject_cast<StatusLine *>(o))
+                out.append(o);
             if (auto *w = qobject_cast<QWidget *>(o)) {
                 if (w->isWindow())
                     continue;
@@ -88,6 +92,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
     if (className == QLatin1String(CellTable::staticMetaObject.className()))
         return CellTable::tableInterface(static_cast<CellTable *>(object));
+    if (className == QLatin1String(StatusLine::staticMetaObject.className()))
+        return StatusLine::lineInterface(static_cast<StatusLine *>(object));
     if (className == QLatin1String(Notice::staticMetaObject.className()))
         return Announcer::noticeInterface(static_cast<Notice *>(object));
     if (className == QLatin1String(Announcer::staticMetaObject.className()))
@@ -178,10 +184,19 @@ bool activationStateChange(QAccessibleEvent *event)
            static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().active;
 }
 
+// A control described by a status line has the line's text for its description, which a
+// reader adds when asked where the focus is. Told of the change, readers would speak it over
+// the focused control, saying again what was just announced.
+bool statusDescription(QAccessibleEvent *event)
+{
+    return event->type() == QAccessible::DescriptionChanged &&
+           StatusLine::describing(event->object());
+}
+
 void filter(QAccessibleEvent *event)
 {
     if ((speakable(event->type()) && inHiddenWindow(event)) || textElsewhere(event) ||
-        activationStateChange(event))
+        activationStateChange(event) || statusDescription(event))
         return;
     if (next)
         next(event);

@@ -2,7 +2,8 @@
 
 // What screen readers hear beyond the controls' names: text boxes that report their whole
 // text, picture boxes that say what they show, grids of cells read as tables (forms/celltable.h),
-// spoken notices (forms/announcer.h), and silence from the windows that are not showing.
+// spoken notices (forms/announcer.h), a status bar that only readers have (forms/statusline.h),
+// and silence from the windows that are not showing.
 
 namespace novantara::forms {
 

@@ -11,77 +11,6 @@ namespace novantara::forms {
 
 namespace {
 
-// A place in the table, holding its text box: readers say the row and the column when the
-// focus comes to a box in another one.
-class TableCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
-{
-public:
-    TableCellAccessible(CellTable *table, int n) : table_(table), n_(n) {}
-
-    QAccessibleInterface *box() const
-    {
-        QLineEdit *cell = table_ ? table_->cell(n_) : nullptr;
-        return cell ? QAccessible::queryAccessibleInterface(cell) : nullptr;
-    }
-
-    bool isValid() const override { return table_ && table_->cell(n_); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override
-    {
-        const QAccessibleInterface *b = box();
-        return b ? b->window() : nullptr;
-    }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(table_.data());
-    }
-    QAccessibleInterface *child(int index) const override { return index == 0 ? box() : nullptr; }
-    int childCount() const override { return 1; }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return child && child == box() ? 0 : -1;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        QAccessibleInterface *b = box();
-        return b && b->rect().contains(x, y) ? b : nullptr;
-    }
-    QString text(QAccessible::Text) const override { return QString(); }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override
-    {
-        const QAccessibleInterface *b = box();
-        return b ? b->rect() : QRect();
-    }
-    QAccessible::Role role() const override { return QAccessible::Cell; }
-    QAccessible::State state() const override
-    {
-        const QAccessibleInterface *b = box();
-        QAccessible::State s;
-        s.invisible = !b || b->state().invisible;
-        return s;
-    }
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        return t == QAccessible::TableCellInterface
-                   ? static_cast<QAccessibleTableCellInterface *>(this)
-                   : nullptr;
-    }
-
-    bool isSelected() const override { return false; }
-    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
-    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return CellTable::column(n_); }
-    int rowIndex() const override { return CellTable::row(n_); }
-    int columnExtent() const override { return 1; }
-    int rowExtent() const override { return 1; }
-    QAccessibleInterface *table() const override { return parent(); }
-
-private:
-    QPointer<CellTable> table_;
-    int n_;
-};
-
 // The table over the cells: it stands in the cells' place among their parent's children.
 class CellTableAccessible : public QAccessibleObject, public QAccessibleTableInterface
 {
@@ -97,14 +26,12 @@ public:
     int childCount() const override { return CellTable::kCount; }
     QAccessibleInterface *child(int index) const override
     {
-        return QAccessible::accessibleInterface(cells()->cellId(index + 1));
+        QLineEdit *cell = cells()->cell(index + 1);
+        return cell ? QAccessible::queryAccessibleInterface(cell) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        for (int n = 1; n <= CellTable::kCount; ++n)
-            if (QAccessible::accessibleInterface(cells()->cellId(n)) == child)
-                return n - 1;
-        return -1;
+        return child ? cells()->numberOf(child->object()) - 1 : -1;
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
@@ -167,31 +94,48 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent *) override {}
 };
 
-// A cell is a text box whose name is what its table says of it, sitting in its place in the
-// table, which tells its row and column.
-class CellAccessible : public TextBoxAccessible
+// A cell is a text box that is itself the table's cell, named by what its table says of it.
+// Readers present the cell that has the focus with its row, left to right: a box inside a
+// cell of its own was shown in braille after its row, which came out backwards.
+class CellAccessible : public TextBoxAccessible, public QAccessibleTableCellInterface
 {
 public:
     CellAccessible(QLineEdit *cell, CellTable *table, int n)
         : TextBoxAccessible(cell), table_(table), n_(n)
     {}
 
+    QAccessible::Role role() const override { return QAccessible::Cell; }
     QString text(QAccessible::Text t) const override
     {
         if (table_ && t == QAccessible::Name)
             return table_->cellName(n_);
-        // The table tells the row and the column as the focus moves: the box saying them too
-        // made a reader say them twice.
+        // The table tells the row and the column: the cell saying them too made a reader
+        // say them twice.
         if (t == QAccessible::Description)
             return QString();
         return TextBoxAccessible::text(t);
     }
-
     QAccessibleInterface *parent() const override
     {
-        return table_ ? QAccessible::accessibleInterface(table_->cellId(n_))
+        return table_ ? QAccessible::queryAccessibleInterface(table_.data())
                       : TextBoxAccessible::parent();
     }
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        return TextBoxAccessible::interface_cast(t);
+    }
+
+    // --- table cell
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return CellTable::column(n_); }
+    int rowIndex() const override { return CellTable::row(n_); }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface *table() const override { return parent(); }
 
 private:
     QPointer<CellTable> table_;
@@ -221,8 +165,6 @@ CellTable::CellTable(const QString &name, std::span<QLineEdit *const> cells, Cel
         connect(cell, &QLineEdit::textChanged, this, [this, n] { textChanged(n); });
         // Cells go before their table when the window is destroyed.
         connect(cell, &QObject::destroyed, this, [this, n] { cells_[std::size_t(n)] = nullptr; });
-        places_[std::size_t(n)] =
-            QAccessible::registerAccessibleInterface(new TableCellAccessible(this, n));
     }
     cells.front()->window()->installEventFilter(this);
     // With a reader listening, a cell may have been given a plain text box's interface as it
@@ -232,18 +174,6 @@ CellTable::CellTable(const QString &name, std::span<QLineEdit *const> cells, Cel
             if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(cell(n));
                 made && !dynamic_cast<CellAccessible *>(made))
                 QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-}
-
-CellTable::~CellTable()
-{
-    for (int n = 1; n <= kCount; ++n)
-        if (places_[std::size_t(n)])
-            QAccessible::deleteAccessibleInterface(places_[std::size_t(n)]);
-}
-
-QAccessible::Id CellTable::cellId(int n) const
-{
-    return n >= 1 && n <= kCount ? places_[std::size_t(n)] : 0;
 }
 
 QLineEdit *CellTable::cell(int n) const

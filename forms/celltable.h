@@ -27,14 +27,11 @@ public:
 
     // `cells` holds cells 1..90 in number order; the table is a child of their parent.
     CellTable(const QString &name, std::span<QLineEdit *const> cells, CellName cellName);
-    ~CellTable() override;
 
     QString name() const { return name_; }
     QLineEdit *cell(int n) const;
     // The program writes text into cell n; what the operator types there is shown beside it.
     void write(int n, const QString &text);
-    // The table cell that holds cell n, for the accessibility layer.
-    QAccessible::Id cellId(int n) const;
     QString cellName(int n) const;
     // The number of `cell`, or 0 when it is none of this table's.
     int numberOf(const QObject *cell) const;
@@ -56,7 +53,6 @@ private:
     QString name_;
     CellName cellName_;
     std::array<QLineEdit *, kCount + 1> cells_{};
-    std::array<QAccessible::Id, kCount + 1> places_{};
     // What the program last wrote into each cell: its name says what that stands for.
     std::array<QString, kCount + 1> written_;
     // What a reader was last told each cell is called; a change made while the window is

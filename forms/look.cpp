@@ -4,7 +4,6 @@
 #include "forms/fontfiles.h"
 #include "forms/platformpalette.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -107,22 +106,10 @@ bool standsIn(const Substitute &s)
     return known > 0;
 }
 
-// Whether a caption underlines an access key: an '&' before anything but another '&'.
-bool hasAccessKey(const QString &caption)
-{
-    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != QLatin1Char('&'))
-            continue;
-        if (caption[i + 1] != QLatin1Char('&'))
-            return true;
-        ++i;
-    }
-    return false;
-}
-
 // The program's style: Qt's Windows style, drawing every focus ring: where the style would draw its
 // one-pixel dotted focus line (buttons, text boxes), and around a control that wears a
-// FocusRingAround (picture boxes).
+// FocusRingAround (picture boxes, and buttons and text boxes whose caption leaves no room
+// inside).
 class LookStyle : public QProxyStyle
 {
 public:
@@ -141,42 +128,46 @@ public:
                                 : option->palette.color(QPalette::Button);
         // One pixel further out than the dotted line, into the gap before the bevel, so that
         // a caption keeps the room it was fitted to.
-        const QRect ring = option->rect.adjusted(-1, -1, 1, 1);
-        drawFocusRing(*painter, ring, blackOrWhiteOn(face));
-        // A caption fitted to that room can reach the ring with its access key's underline: a
-        // line of the face along the ring's lower band keeps the two apart.
-        if (const auto *button = qobject_cast<const QAbstractButton *>(widget);
-            button && hasAccessKey(button->text())) {
-            constexpr int w = kFocusRingWidth;
-            painter->fillRect(ring.left() + w, ring.bottom() - w, ring.width() - 2 * w, 1, face);
-        }
+        const QRect ring = ringInside(option->rect);
+        const int w = focusRingWidth();
+        drawFocusRing(*painter, ring, blackOrWhiteOn(face), w);
     }
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override
     {
+        if (element == CE_MenuBarItem) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            // In menu mode (the menu bar holds the keyboard focus) the highlighted item wears
+            // the ring the controls wear, along its edge: an item leaves its caption the room
+            // at every scale from 0.5 to 8.
+            if (widget && widget->hasFocus() && (option->state & State_Selected))
+                drawFocusRing(*painter, option->rect,
+                              blackOrWhiteOn(option->palette.color(QPalette::Button)),
+                              focusRingWidth());
+            return;
+        }
         const auto *frame = qobject_cast<const FocusRingAround *>(widget);
         if (element != CE_FocusFrame || !frame || !frame->widget() || !painter) {
             QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
         // The frame covers the control and its margin; the ring may come inside on a side.
-        constexpr int margin = kFocusRingWidth + kFocusRingGap;
-        const QRect ring = ringAround(frame->widget())
-                               .translated(-frame->widget()->pos() + QPoint(margin, margin));
-        const QColor colour = frame->colour();
-        drawFocusRing(*painter, ring, colour);
-        constexpr int w = kFocusRingWidth;
-        drawFocusRing(*painter, ring.adjusted(w, w, -w, -w),
-                      colour == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black),
-                      kFocusRingGap);
+        const int w = frame->width();
+        const int margin = focusRingWidth() + focusRingGap();
+        const QRect ring = frame->ring().translated(margin, margin);
+        RingSides line = frame->colours();
+        for (QColor &side : line)
+            side = side == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
+        drawFocusRing(*painter, ring, frame->colours(), w);
+        drawFocusRing(*painter, ring.adjusted(w, w, -w, -w), line, focusRingGap());
     }
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option,
                     const QWidget *widget) const override
     {
         if (metric == PM_FocusFrameHMargin || metric == PM_FocusFrameVMargin)
-            return kFocusRingWidth + kFocusRingGap;
+            return focusRingWidth() + focusRingGap();
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 

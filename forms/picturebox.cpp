@@ -43,17 +43,13 @@ QString PictureBox::spokenName() const
 void PictureBox::focusInEvent(QFocusEvent *event)
 {
     QFrame::focusInEvent(event);
-    if (!ring_ && parentWidget())
-        ring_ = new FocusRingAround(this); // owned by the window it stands on
-    if (ring_)
-        ring_->follow(true);
+    showRingAround(ring_, this, {contentsRect(), {}});
 }
 
 void PictureBox::focusOutEvent(QFocusEvent *event)
 {
     QFrame::focusOutEvent(event);
-    if (ring_)
-        ring_->follow(false);
+    hideRingAround(ring_);
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)

@@ -1,6 +1,9 @@
 #include "forms/textbox.h"
 
+#include "forms/focusring.h"
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
@@ -8,7 +11,16 @@
 
 namespace novantara::forms {
 
-TextBox::TextBox(QWidget *parent) : QLineEdit(parent) {}
+TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
+{
+    // Typed or selected text may outgrow the room inside the ring, or fit it again.
+    const auto again = [this] {
+        if (hasFocus())
+            placeRing();
+    };
+    connect(this, &QLineEdit::textChanged, this, again);
+    connect(this, &QLineEdit::selectionChanged, this, again);
+}
 
 void TextBox::showSelection(QPalette &pal, bool keep)
 {
@@ -19,19 +31,82 @@ void TextBox::showSelection(QPalette &pal, bool keep)
         pal.setBrush(QPalette::Inactive, role, from.brush(group, role));
 }
 
-void TextBox::paintEvent(QPaintEvent *event)
+QRect TextBox::focusRect() const
 {
-    QLineEdit::paintEvent(event);
-    if (!hasFocus())
-        return;
-    // The style draws the ring where its dotted focus line would go: inside the border, with a
-    // pixel of the face between, so that the ring does not read as a thicker border.
+    // Where the style's dotted focus line would go: inside the border, with a pixel of the
+    // face between, so that the ring does not read as a thicker border.
     QStyleOptionFrame frame;
     initStyleOption(&frame);
     const int inset = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this) + 2;
+    return rect().adjusted(inset, inset, -inset, -inset);
+}
+
+QRect TextBox::textInk(bool withSelection) const
+{
+    const QString shown = displayText();
+    if (shown.trimmed().isEmpty())
+        return {};
+    // Laid out as QLineEdit lays out its line: centred in height, two pixels clear of the
+    // sides, and anywhere in the box once the text outgrows it.
+    constexpr int kMargin = 2;
+    QStyleOptionFrame frame;
+    initStyleOption(&frame);
+    const QRect box = style()
+                          ->subElementRect(QStyle::SE_LineEditContents, &frame, this)
+                          .marginsRemoved(textMargins());
+    const QRect line = box.adjusted(kMargin, 0, -kMargin, 0);
+    const QFontMetrics metrics = fontMetrics();
+    const QRect glyphs = metrics.tightBoundingRect(shown);
+    const int top = line.y() + (line.height() - metrics.height() + 1) / 2;
+    const int baseline = top + metrics.ascent();
+    const int used = metrics.horizontalAdvance(shown) + 1;
+    // A selection shows as a band the line's height.
+    const auto selected = [&](QRect ink) {
+        return withSelection && hasSelectedText()
+                   ? ink | QRect(ink.left(), top, ink.width(), metrics.height())
+                   : ink;
+    };
+    if (used > line.width())
+        return selected(QRect(box.left(), baseline + glyphs.top(), box.width(), glyphs.height()));
+    int left = line.left();
+    if (alignment() & Qt::AlignRight)
+        left = line.right() + 1 - used;
+    else if (alignment() & Qt::AlignHCenter)
+        left = line.left() + (line.width() - used) / 2;
+    return selected(glyphs.translated(left, baseline));
+}
+
+void TextBox::placeRing()
+{
+    // A ring inside keeps clear of the selection too; one that comes within the border beside
+    // a neighbour may touch the selection, not the letters.
+    ringAround_ = hasFocus() && !ringInsideClears(focusRect(), textInk(true));
+    const QRect ink = textInk(false);
+    if (ringAround_) {
+        QStyleOptionFrame frame;
+        initStyleOption(&frame);
+        const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
+        showRingAround(ring_, this, {rect().adjusted(border, border, -border, -border), ink});
+    } else {
+        hideRingAround(ring_);
+    }
+    update();
+}
+
+void TextBox::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    placeRing();
+}
+
+void TextBox::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (!hasFocus() || ringAround_)
+        return;
     QStyleOptionFocusRect option;
     option.initFrom(this);
-    option.rect = rect().adjusted(inset, inset, -inset, -inset);
+    option.rect = focusRect();
     option.backgroundColor = palette().color(QPalette::Base);
     QPainter p(this);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
@@ -44,6 +119,8 @@ void TextBox::setKeepsSelection(bool keep)
 
 void TextBox::focusOutEvent(QFocusEvent *event)
 {
+    ringAround_ = false;
+    hideRingAround(ring_);
     if (!keepsSelection_) {
         QLineEdit::focusOutEvent(event);
         return;

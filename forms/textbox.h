@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPointer>
 
 namespace novantara::forms {
+
+class FocusRingAround;
 
 class TextBox : public QLineEdit
 {
@@ -16,13 +19,23 @@ public:
     // Gives pal the inactive selection colours of a box that keeps its selection or not.
     static void showSelection(QPalette &pal, bool keep);
     bool keepsSelection() const { return keepsSelection_; }
+    // Where the style draws the focus ring's inner line.
+    QRect focusRect() const;
+    // Where the text's ink lies, with its selection's band or not.
+    QRect textInk(bool withSelection) const;
 
 protected:
+    // A text that leaves no room for the ring inside gets it around the box.
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void placeRing();
+
     bool keepsSelection_ = false;
+    QPointer<FocusRingAround> ring_;
+    bool ringAround_ = false; // the text leaves the ring no room inside
 };
 
 } // namespace novantara::forms

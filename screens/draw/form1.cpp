@@ -4,6 +4,7 @@
 #include "forms/announcer.h"
 #include "forms/layout.h"
 #include "forms/picturebox.h"
+#include "forms/statusline.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -63,6 +64,22 @@ QString testo(int n)
     return QString::number(n);
 }
 
+// What a screen reader's status bar command reads, and what "where am I" adds on the draw
+// button: the last call, as it is said at a steady pace.
+void dichiara(forms::StatusLine *status, const engine::Partita &partita)
+{
+    if (partita.totale() == 0) {
+        status->setText(QStringLiteral("Nessun numero estratto"), QString());
+        return;
+    }
+    const QString fine =
+        partita.piena() ? QStringLiteral(": tutti i numeri sono usciti") : QString();
+    const QString stato =
+        QStringLiteral(" %1, totale %2").arg(partita.numero()).arg(partita.totale()) + fine;
+    status->setText(QStringLiteral("Ultimo estratto") + stato,
+                    QStringLiteral("Estratto il") + stato);
+}
+
 // What the box shows, after its name: "Decine, 4", "Unità, vuoto".
 void nomina(forms::PictureBox *box, int cifra)
 {
@@ -94,8 +111,12 @@ Form1::Form1(std::unique_ptr<engine::Partita> partita, QWidget *parent)
       text2_(control<QLineEdit>("Text2")), text3_(control<QLineEdit>("Text3")),
       picture1_(control<forms::PictureBox>("Picture1")),
       picture2_(control<forms::PictureBox>("Picture2")), pictures_(pictureArea(picture1_)),
+      // Before the announcer, which is a status bar of its own to readers, holding its
+      // notices: a reader looking for the window's status bar takes the first that shows.
+      status_(new forms::StatusLine(surface(), control<QPushButton>("Command1"))),
       announcer_(new forms::Announcer(surface()))
 {
+    dichiara(status_, *partita_);
     nomina(picture1_, -1);
     nomina(picture2_, -1);
     auto *command1 = control<QPushButton>("Command1");
@@ -129,6 +150,7 @@ void Form1::Command1_Click()
     emit boardCell(numero, testo(partita_->usciti(numero)));
     immagini();
     sequenza_estratti();
+    dichiara(status_, *partita_);
     announcer_->announce(chiamate_.estratto(numero, partita_->totale(), partita_->piena()));
 }
 
@@ -169,6 +191,7 @@ void Form1::Command4_Click()
         emit boardCell(i, QString());
         emit sequenceCell(i, QString());
     }
+    dichiara(status_, *partita_);
     announcer_->announce(chiamate_.nuovaPartita());
 }
 

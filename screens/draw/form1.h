@@ -17,6 +17,7 @@ namespace novantara {
 namespace forms {
 class Announcer;
 class PictureBox;
+class StatusLine;
 } // namespace forms
 
 class Form1 : public forms::MainForm
@@ -56,6 +57,7 @@ private:
     forms::PictureBox *picture1_;
     forms::PictureBox *picture2_;
     DigitPictures pictures_;      // sized to the inside of the boxes above
+    forms::StatusLine *status_;   // the last call, for a screen reader that asks again
     forms::Announcer *announcer_; // speaks each draw to screen readers
     Chiamate chiamate_;           // what it is given to say
 };

@@ -59,6 +59,9 @@ void TestCaptions::captionsStayInsideTheFocusRectangle()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const QList<FormButton *> buttons = window->findChildren<FormButton *>();
     QVERIFY(!buttons.isEmpty());
+    // Without its caption a focused button would wear its ring inside.
+    if (QWidget *focused = window->focusWidget())
+        focused->clearFocus();
     for (FormButton *button : buttons) {
         const QString caption = button->text();
         const QRect inside = button->focusRect().adjusted(1, 1, -1, -1);

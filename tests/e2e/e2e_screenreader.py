@@ -6,6 +6,7 @@ Usage: e2e_screenreader.py --program PATH --version VERSION [--artifacts DIR] [u
 """
 
 import argparse
+import importlib.util
 import os
 import re
 import shutil
@@ -29,6 +30,8 @@ DRAW = "Novantara 2003 by Rimaz - Schermata Estrazione"
 BOARD = "Novantara 2003 by Rimaz - Tabellone Numeri Estratti"
 SEQUENCE = "Novantara 2003 by Rimaz - Sequenza Numeri Estratti"
 WAIT = 30.0  # seconds; Orca and the bus are slow to start on a loaded machine
+# Orca's own navigation of an application's tables, which Orca 46 brought.
+TABLE_NAVIGATION = importlib.util.find_spec("orca.table_navigator") is not None
 
 
 def wait_for(what, predicate, timeout=WAIT):
@@ -67,14 +70,20 @@ class ScreenReader(unittest.TestCase):
                 if os.path.exists(path):
                     shutil.copy(path, os.path.join(ARTIFACTS, "screenreader-" + name))
 
-    def key(self, name):
-        subprocess.run(["xdotool", "key", name], env=self.session.env, check=True, timeout=WAIT)
+    def key(self, *names):
+        subprocess.run(["xdotool", "key", *names], env=self.session.env, check=True,
+                       timeout=WAIT)
 
     def press(self, key, answer):
         """Presses key and waits for Orca to say answer after it."""
         before = len(self.session.speech())
         self.key(key)
         self.wait_said(answer, after=before)
+
+    def end_presses(self):
+        """Orca takes quick presses of one key for one command pressed twice or more: another
+        key in between (Shift, which nothing answers) ends the run."""
+        self.key("shift")
 
     def switch(self, key, title, button):
         """Presses key, which brings the window titled title, and waits for Orca to say the
@@ -109,6 +118,25 @@ class ScreenReader(unittest.TestCase):
                      lambda: all(self.said(f, after) for f in fragments))
         except AssertionError as timeout:
             raise AssertionError(f"{timeout}; it said {self.session.speech()[after:]}") from None
+
+    def status_bar(self, *fragments):
+        """Orca's status-bar command (Orca+keypad Enter twice): waits for it to say every
+        fragment."""
+        self.end_presses()
+        before = len(self.session.speech())
+        self.key("Insert+KP_Enter", "Insert+KP_Enter")
+        self.wait_said(*fragments, after=before)
+
+    def braille_row(self, cells):
+        """Waits for Orca's braille line to show a table's row: the cells' texts in that
+        order, left to right (Orca 43 puts the window and the table before them, 48 does
+        not)."""
+        row = " ".join(cells)
+        try:
+            return wait_for(f"braille to show the row {row!r}", lambda: next(
+                (line for line in reversed(self.session.braille()) if row in line), None))
+        except AssertionError as timeout:
+            raise AssertionError(f"{timeout}; it showed {self.session.braille()[-3:]}") from None
 
     # --- the AT-SPI tree ---------------------------------------------------
 
@@ -156,6 +184,9 @@ class ScreenReader(unittest.TestCase):
                        if rel.getRelationType() == r.RELATION_LABELLED_BY]
         self.assertTrue(labelled_by, "Ultimo Estratto has no label relation")
 
+        # Before the first draw the status bar says that nothing is out.
+        self.status_bar("Nessun numero estratto")
+
         # Three draws with the space bar: each number is spoken with the focus left alone.
         drawn = []
         for k in (1, 2, 3):
@@ -178,6 +209,20 @@ class ScreenReader(unittest.TestCase):
                  lambda: any(f"il {drawn[-1]}, totale 3" in line
                              for line in self.session.braille()))
         self.assertFalse(self.said("notification"), self.session.speech())
+        # The status bar, and "where am I" on the button, give the last call again when asked;
+        # the draws themselves said nothing of it.
+        self.assertFalse(self.said("Ultimo estratto"), self.session.speech())
+        self.status_bar(f"Ultimo estratto {drawn[-1]}, totale 3")
+        # Built with Qt 6.4, where Orca asks for the button's description each time, "where
+        # am I" adds the call; with Qt 6.8 the button has none (forms/statusline.cpp).
+        if tuple(int(part) for part in app.get_toolkit_version().split(".")[:2]) < (6, 8):
+            self.end_presses()
+            before = len(self.session.speech())
+            self.key("KP_Enter")
+            wait_for(f"where am I to name the button and the last call; it said "
+                     f"{self.session.speech()[before:]}", lambda: any(
+                         "Estrai il numero" in line and f"Estratto il {drawn[-1]}, totale 3" in line
+                         for line in self.session.speech()[before:]))
 
         # Tab to the last-number read-out: its whole value is spoken, every digit.
         self.press("Tab", "Tabellone " + BUTTON)
@@ -198,33 +243,87 @@ class ScreenReader(unittest.TestCase):
         table = self.find(board, "Tabellone", r.ROLE_TABLE).queryTable()
         self.assertEqual((table.nRows, table.nColumns), (9, 10))
         for n in range(1, 91):
-            place = table.getAccessibleAt((n - 1) // 10, (n - 1) % 10)
-            self.assertEqual(place.getRole(), r.ROLE_TABLE_CELL)
-            box = place[0]
-            self.assertEqual(box.name, f"{n}, uscito" if n in drawn else f"{n}, non uscito")
-            self.assertEqual(self.text_of(box), str(n) if n in drawn else "")
-        # Moving through the table, Orca says where the focus is: the row when it changes,
-        # the column, then the cell.
-        before = len(self.session.speech())
-        self.key("Tab")
-        self.wait_said("1, ", "row 1", "column 1", after=before)
+            cell = table.getAccessibleAt((n - 1) // 10, (n - 1) % 10)
+            self.assertEqual(cell.getRole(), r.ROLE_TABLE_CELL)
+            self.assertEqual(cell.name, f"{n}, uscito" if n in drawn else f"{n}, non uscito")
+            self.assertEqual(self.text_of(cell), str(n) if n in drawn else "")
+            self.assertEqual(table.getRowAtIndex(cell.getIndexInParent()), (n - 1) // 10)
+            self.assertEqual(table.getColumnAtIndex(cell.getIndexInParent()), (n - 1) % 10)
+
+        # Moving through the table Orca says the whole row on coming to a new one, each cell
+        # by what it shows (a drawn number) or by its name; braille shows the focused cell's
+        # row left to right. Within the row, each cell alone.
+        def shown(n):
+            return str(n) if n in drawn else f"{n}, non uscito"
+
+        def cells_said(numbers, after):
+            """Whether Orca has said these cells, in this order, since utterance after."""
+            said = [line.rstrip(".") for line in self.session.speech()[after:]]
+            wanted = [shown(n) for n in numbers]
+            return any(said[i:i + len(wanted)] == wanted for i in range(len(said)))
+
+        def tab_to(numbers, key="Tab"):
+            before = len(self.session.speech())
+            self.key(key)
+            try:
+                wait_for(f"Orca to say the cells {numbers}", lambda: cells_said(numbers, before))
+            except AssertionError as timeout:
+                raise AssertionError(f"{timeout}; it said {self.session.speech()[before:]}") \
+                    from None
+            return before
+
+        tab_to(range(1, 11))
+        self.braille_row([shown(n) for n in range(1, 11)])
         for n in range(2, 11):
-            self.press("Tab", f"{n}, ")
-        before = len(self.session.speech())
-        self.key("Tab")
-        self.wait_said("11, ", "row 2", "column 1", after=before)
-        before = len(self.session.speech())
-        self.key("Tab")
-        self.wait_said("12, ", "column 2", after=before)
-        # The row, unchanged, is not said; nor is the place said twice, by the cell as well.
-        self.assertFalse(self.said("row", before), self.session.speech()[before:])
+            tab_to([n])
+        tab_to(range(11, 21))
+        line = self.braille_row([shown(n) for n in range(11, 21)])
+        print(f"\nBraille on board cell 11:\n  {line}", file=sys.stderr)
+        before = tab_to([12])
+        # The row, unchanged, is not said again; nor is a place said twice.
+        self.assertFalse(cells_said([13], before), self.session.speech()[before:])
         self.assertFalse(self.said("colonna", before), self.session.speech()[before:])
 
-        # "Where am I" on the cell (keypad Enter) says the cell and its row and column.
+        # "Where am I" on the cell (keypad Enter) says the cell and where it is in the table.
         before = len(self.session.speech())
         self.key("KP_Enter")
-        self.wait_said("12, non uscito" if 12 not in drawn else "12, uscito", after=before)
-        self.assertFalse(self.said("column 2", before), "the focus moved, nothing was asked")
+        self.wait_said(shown(12), "column 2", "row 2", after=before)
+
+        # Orca+F11 has Orca say the cell alone on coming to a new row, then the row again.
+        self.press("Insert+F11", "Speak cell")
+        tab_to([11], key="shift+Tab")
+        before = tab_to([10], key="shift+Tab")
+        self.assertFalse(cells_said([9], before), self.session.speech()[before:])
+        self.press("Insert+F11", "Speak row")
+        tab_to(range(11, 21))
+        tab_to([12])
+
+        # Orca's own moves through a table, where it has them (Orca 46 on): to the cell beside,
+        # above and below, to either end of the row and the column, to the first and the last
+        # cell. Each says the cell, and the keyboard focus goes with it, so typing and Tab go
+        # on from there.
+        if TABLE_NAVIGATION:
+            def cell_focused(n):
+                cell = table.getAccessibleAt((n - 1) // 10, (n - 1) % 10)
+                return cell.getState().contains(r.STATE_FOCUSED)
+
+            for key, n in (("alt+shift+Down", 22), ("alt+shift+Right", 23),
+                           ("alt+shift+Up", 13), ("alt+shift+Left", 12),
+                           ("Insert+alt+shift+Right", 20), ("Insert+alt+shift+Left", 11),
+                           ("Insert+alt+shift+Down", 81), ("Insert+alt+shift+Up", 1),
+                           ("alt+shift+End", 90), ("alt+shift+Home", 1)):
+                before = len(self.session.speech())
+                self.key(key)
+                wait_for(f"{key} to bring Orca and the focus to cell {n}; it said "
+                         f"{self.session.speech()[before:]}",
+                         lambda: any(line.startswith(shown(n) + ".")
+                                     for line in self.session.speech()[before:])
+                         and cell_focused(n))
+            self.press("alt+shift+Left", "Beginning of row")
+            self.press("alt+shift+Up", "Top of column")
+            tab_to([2])
+            for n in range(3, 13):
+                tab_to([n] if n != 11 else range(11, 21))
 
         # Orca's find (keypad Delete) reaches a drawn number by its digits: two of them name
         # no other cell, while one digit is in "17, non uscito". Should every draw have been a
@@ -266,6 +365,15 @@ class ScreenReader(unittest.TestCase):
                             lambda: self.find(sequence, f"estrazione {k}: {n}"))
             self.assertEqual(self.text_of(cell), str(n))
         self.assertIsNotNone(self.find(sequence, "estrazione 4, vuota"))
+        # Past its two buttons, the first row of the draw order, in braille left to right.
+        wait_for("the focus on the sequence's Tabellone", lambda: self.focused("Tabellone"))
+        self.press("Tab", "Estrai " + BUTTON)
+        self.key("Tab")
+        line = self.braille_row([str(n) for n in drawn]
+                                + [f"estrazione {k}, vuota" for k in range(len(drawn) + 1, 11)])
+        print(f"\nBraille on sequence cell 1:\n  {line}", file=sys.stderr)
+        self.press("shift+Tab", "Estrai " + BUTTON)
+        self.press("shift+Tab", "Tabellone " + BUTTON)
 
         # F10 and Enter open the About window, which says its title and version as it opens.
         before = len(self.session.speech())

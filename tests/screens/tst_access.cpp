@@ -3,6 +3,7 @@
 #include "forms/announcer.h"
 #include "forms/look.h"
 #include "forms/picturebox.h"
+#include "forms/statusline.h"
 #include "info/frmabout.h"
 #include "info/frmsplash.h"
 #include "screens/board/form2.h"
@@ -106,6 +107,25 @@ QString accessibleName(QWidget *w)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
+// The first status bar of `window` in a depth-first walk of its tree, as a reader looks for it.
+QAccessibleInterface *statusBar(QWidget *window)
+{
+    std::function<QAccessibleInterface *(QAccessibleInterface *)> find =
+        [&](QAccessibleInterface *iface) -> QAccessibleInterface * {
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface *child = iface->child(i);
+            if (!child)
+                continue;
+            if (child->role() == QAccessible::StatusBar)
+                return child;
+            if (QAccessibleInterface *found = find(child))
+                return found;
+        }
+        return nullptr;
+    };
+    return find(QAccessible::queryAccessibleInterface(window));
+}
+
 // The calls' clock of an operator who waits for each call to be said before pressing again.
 std::function<novantara::Chiamate::Clock::time_point()> unhurried()
 {
@@ -173,6 +193,7 @@ private slots:
     void pictureNamesFollowTheDraw_data();
     void pictureNamesFollowTheDraw();
     void everyDrawIsAnnounced();
+    void lastCallIsInTheStatusBar();
     void hiddenWindowsStaySilent();
     void activationIsToldWithoutAStaleState();
     void enterPressesTheFocusedButton_data();
@@ -311,8 +332,10 @@ void TestAccess::gridsAreTables_data()
 void TestAccess::gridsAreTables()
 {
     // Each grid is one table of 9 rows and 10 columns in the window's tree: cell n at row
-    // (n - 1) / 10 and column (n - 1) % 10 holds the text box of cell n, which is reached
-    // only through it, and leaves its row and column to the table.
+    // (n - 1) / 10 and column (n - 1) % 10 is the text box of cell n itself, reached only
+    // through the table, and leaves its row and column to the table. Readers present the
+    // focused cell with its row, left to right; a box inside a cell of its own got its row
+    // shown after it, backwards.
     QFETCH(bool, board);
     Windows s({});
     novantara::forms::GridForm &grid =
@@ -323,7 +346,7 @@ void TestAccess::gridsAreTables()
         QAccessibleInterface *child = surface->child(i);
         QVERIFY(child);
         QCOMPARE(surface->indexOfChild(child), i);
-        QVERIFY2(child->role() != QAccessible::EditableText, "a cell outside its table");
+        QVERIFY2(child->role() != QAccessible::Cell, "a cell outside its table");
         if (child->role() == QAccessible::Table)
             tables << child;
     }
@@ -343,6 +366,7 @@ void TestAccess::gridsAreTables()
         const int column = (n - 1) % 10;
         QAccessibleInterface *cell = t->cellAt(row, column);
         QVERIFY(cell);
+        QCOMPARE(cell, QAccessible::queryAccessibleInterface(grid.cellEdit(n)));
         QCOMPARE(cell->role(), QAccessible::Cell);
         QCOMPARE(cell->parent(), table);
         QCOMPARE(table->indexOfChild(cell), n - 1);
@@ -351,24 +375,28 @@ void TestAccess::gridsAreTables()
         QVERIFY(c);
         QCOMPARE(c->rowIndex(), row);
         QCOMPARE(c->columnIndex(), column);
+        QCOMPARE(c->rowExtent(), 1);
+        QCOMPARE(c->columnExtent(), 1);
         QCOMPARE(c->table(), table);
-        QCOMPARE(cell->childCount(), 1);
-        QAccessibleInterface *box = cell->child(0);
-        QCOMPARE(box->object(), grid.cellEdit(n));
-        QCOMPARE(box->parent(), cell);
-        QCOMPARE(cell->indexOfChild(box), 0);
-        QCOMPARE(box->role(), QAccessible::EditableText);
-        QVERIFY(box->state().editable);
-        // The row and the column are the table's to tell, once: the box does not say them.
-        QCOMPARE(box->text(QAccessible::Description), QString());
+        QCOMPARE(cell->childCount(), 0);
+        QVERIFY(cell->state().editable);
+        QVERIFY(cell->state().focusable);
+        QVERIFY(cell->textInterface());
+        // The row and the column are the table's to tell, once: the cell does not say them.
+        QCOMPARE(cell->text(QAccessible::Description), QString());
     }
-    // A point on a cell finds it through the table.
+    // A point on a cell finds it through the table, and every cell of a row lies left of the
+    // next, as a reader that walks a row by its places expects.
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     const QPoint centre = grid.cellEdit(42)->mapToGlobal(grid.cellEdit(42)->rect().center());
     QAccessibleInterface *hit = table->childAt(centre.x(), centre.y());
     QVERIFY(hit);
-    QCOMPARE(hit->child(0)->object(), grid.cellEdit(42));
+    QCOMPARE(hit->object(), grid.cellEdit(42));
+    for (int row = 0; row < 9; ++row)
+        for (int column = 1; column < 10; ++column)
+            QVERIFY(t->cellAt(row, column)->rect().center().x() >
+                    t->cellAt(row, column - 1)->rect().center().x());
 }
 
 void TestAccess::textBoxesReportWholeRuns_data()
@@ -458,6 +486,8 @@ void TestAccess::endOfGameIsTold()
     sent().clear();
     form.Command1_Click();
     QCOMPARE(notices(), QStringList{"Estratto il 1, totale 90: tutti i numeri sono usciti"});
+    QCOMPARE(statusBar(&form)->text(QAccessible::Name),
+             QStringLiteral("Ultimo estratto 1, totale 90: tutti i numeri sono usciti"));
 
     const auto screen = [&] {
         QStringList out;
@@ -487,9 +517,11 @@ void TestAccess::endOfGameIsTold()
 
 void TestAccess::drawSendsOnlyWhatChanged()
 {
-    // A draw tells a reader one notice and no more: readers follow the text of the box that has
-    // the focus only, and read the read-outs afresh when asked; the picture boxes say their
-    // digits when asked, without a rename. What is typed into the box with the focus is told.
+    // A draw tells a reader one notice and the status line's new name, which no reader speaks,
+    // and no more: readers follow the text of the box that has the focus only, and read the
+    // read-outs afresh when asked; no description of the focused button, which one would speak;
+    // the picture boxes say their digits when asked, without a rename. What is typed into the
+    // box with the focus is told.
     Windows s({42, 47, 7});
     s.show();
     s.form.Command1_Click();
@@ -501,9 +533,12 @@ void TestAccess::drawSendsOnlyWhatChanged()
             if (!e.announced)
                 events << QStringLiteral("%1 %2")
                               .arg(int(e.type))
-                              .arg(e.object ? e.object->objectName()
-                                            : QString::number(int(e.role)));
-        QCOMPARE(events, QStringList());
+                              .arg(qobject_cast<novantara::forms::StatusLine *>(e.object)
+                                       ? QStringLiteral("status line")
+                                   : e.object ? e.object->objectName()
+                                              : QString::number(int(e.role)));
+        QCOMPARE(events,
+                 QStringList{QStringLiteral("%1 status line").arg(int(QAccessible::NameChanged))});
         QCOMPARE(notices().size(), 1);
         QVERIFY(notices().first().endsWith(QStringLiteral(", totale %1").arg(expectedTotal)));
     }
@@ -621,6 +656,41 @@ void TestAccess::everyDrawIsAnnounced()
                      "Estratto il 90, totale 3", "Nuova partita, nessun numero estratto",
                      "Estratto il " + s.form.control<QLineEdit>("Text1")->text() + ", totale 1"}));
     QCOMPARE(QApplication::focusWidget(), command1);
+}
+
+void TestAccess::lastCallIsInTheStatusBar()
+{
+    // A reader asked for the draw screen's status bar finds, first, one that shows and says
+    // the last number and the total, or that nothing is out; asked where the focus is on
+    // "Estrai il numero", it adds the last call. The two never say the same, as Orca drops a
+    // status bar that repeats the focused control's description. Neither is told as it
+    // changes, so a draw makes the reader say nothing more than the call.
+    Windows s({42, 7, 90});
+    auto *command1 = s.form.control<QPushButton>("Command1");
+    const auto status = [&] {
+        QAccessibleInterface *bar = statusBar(&s.form);
+        return bar ? bar->text(QAccessible::Name) : QStringLiteral("(none)");
+    };
+    const auto described = [&] {
+        return QAccessible::queryAccessibleInterface(command1)->text(QAccessible::Description);
+    };
+    QVERIFY(statusBar(&s.form)->state().invisible);
+    s.show();
+    QVERIFY(!statusBar(&s.form)->state().invisible);
+    QCOMPARE(status(), QStringLiteral("Nessun numero estratto"));
+    QCOMPARE(described(), QString());
+    QTest::keyClick(command1, Qt::Key_Space);
+    QTest::keyClick(command1, Qt::Key_Space);
+    QCOMPARE(status(), QStringLiteral("Ultimo estratto 7, totale 2"));
+    // With Qt 6.8 (Orca 48) the button keeps no description (forms/statusline.cpp).
+    QCOMPARE(described(), QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+                              ? QStringLiteral("Estratto il 7, totale 2")
+                              : QString());
+    QCOMPARE(sentAbout(command1, QAccessible::DescriptionChanged), 0);
+    QCOMPARE(s.form.control<QLineEdit>("Text1")->text(), QStringLiteral("7"));
+    s.form.Command4_Click();
+    QCOMPARE(status(), QStringLiteral("Nessun numero estratto"));
+    QCOMPARE(described(), QString());
 }
 
 void TestAccess::hiddenWindowsStaySilent()
