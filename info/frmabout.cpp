@@ -1,6 +1,7 @@
 #include "info/frmabout.h"
 
 #include "common/appinfo.h"
+#include "forms/dialogframe.h"
 #include "forms/formbuilder.h"
 #include "forms/picturebox.h"
 #include "forms/placement.h"
@@ -43,14 +44,25 @@ std::span<const forms::Control> FrmAbout::layout()
     return kControls;
 }
 
-FrmAbout::FrmAbout(QWidget *parent) : FrmAbout(std::make_unique<QtSysInfoPlatform>(), parent) {}
+// Its message box is owned by this window, whichever window the desktop has made active.
+FrmAbout::FrmAbout(QWidget *parent)
+    : QDialog(parent), platform_(std::make_unique<QtSysInfoPlatform>(this))
+{
+    setUp();
+}
 
 FrmAbout::FrmAbout(std::unique_ptr<info::SysInfoPlatform> platform, QWidget *parent)
     : QDialog(parent), platform_(std::move(platform))
 {
-    // A fixed dialog with a close box and no task-bar button.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setUp();
+}
+
+void FrmAbout::setUp()
+{
+    // A fixed dialog with a close box and no task-bar button; on Windows with the thin border
+    // of a dialog that cannot be resized, not a sizing one.
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     forms::build(this, kControls);
@@ -70,6 +82,7 @@ FrmAbout::FrmAbout(std::unique_ptr<info::SysInfoPlatform> platform, QWidget *par
     setFixedSize(forms::toPixels({0, 0}, kClientSize).size());
     Form_Load();
     forms::centre(this);
+    forms::offerCloseOnly(*this);
     cmdOK->setFocus();
 }
 

@@ -28,6 +28,7 @@ public:
     void cmdSysInfo_Click();
 
 private:
+    void setUp();
     void Form_Load();
 
     std::unique_ptr<info::SysInfoPlatform> platform_;

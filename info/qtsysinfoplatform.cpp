@@ -1,5 +1,7 @@
 #include "info/qtsysinfoplatform.h"
 
+#include "forms/dialogframe.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
@@ -10,8 +12,8 @@ namespace novantara {
 
 namespace {
 
-// Some window managers (openbox) offer to minimise any dialog, whatever its hints say, and
-// take its owner down with it. Minimised, a modal box would leave every window refusing input
+// Openbox offers to minimise any dialog, whatever it asks (forms/dialogframe.h), and takes
+// its owner down with it. Minimised, a modal box would leave every window refusing input
 // and none to answer: it comes back at once, in front.
 class StaysOnScreen : public QObject
 {
@@ -46,12 +48,14 @@ private:
 
 void QtSysInfoPlatform::showMessage(const std::string &title, const std::string &text)
 {
-    // The window that asked gets the focus back, not whichever one the desktop picks.
-    const QPointer<QWidget> asking = QApplication::activeWindow();
+    // The window that asked gets the focus back, not whichever one the desktop picks. Under
+    // Mutter 48 a click on About's button could come before About was made active.
+    const QPointer<QWidget> asking = owner_ ? owner_.data() : QApplication::activeWindow();
     // Owned by that window, which window managers then keep it above (without an owner Qt
     // names the program's hidden group leader, and the box can fall behind the window).
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
                     QString::fromStdString(text), QMessageBox::Ok, asking);
+    forms::offerCloseOnly(box);
     new StaysOnScreen(&box); // owned by the box
     box.exec();
     if (asking) {

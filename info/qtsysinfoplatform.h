@@ -3,6 +3,8 @@
 #include "info/sysinfo/sysinfo.h"
 #include "info/sysinfo/systemplatform.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <string>
 
 namespace novantara {
@@ -11,7 +13,13 @@ namespace novantara {
 class QtSysInfoPlatform final : public info::SystemPlatform
 {
 public:
+    // The message box belongs to `owner`, or without one to the window active when it opens.
+    explicit QtSysInfoPlatform(QWidget *owner = nullptr) : owner_(owner) {}
+
     void showMessage(const std::string &title, const std::string &text) override;
+
+private:
+    QPointer<QWidget> owner_;
 };
 
 } // namespace novantara

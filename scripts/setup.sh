@@ -27,6 +27,8 @@ if [ "$what" != run ]; then
     clang-format
     # headless GUI and end-to-end runs
     xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3 python3-xlib
+    # two more window managers for the dialogs' frames (e2e-dialogs-kwin, e2e-dialogs-mutter)
+    kwin-x11 mutter
     # the screen-reader run: accessibility bus, Orca and its tree from Python
     dbus dbus-daemon at-spi2-core orca python3-pyatspi
     # packaging, and the package installed and purged in a fresh root of this release; the

@@ -5,7 +5,11 @@ Each run starts its own Xvfb and openbox, then drives the program with real key
 presses, mouse clicks and window-manager closes, and judges what is on the screen
 from the X window tree and from the pixels of the windows.
 
-Usage: e2e_novantara.py --program PATH [--cwd DIR] [--artifacts DIR] [unittest arguments]
+Usage: e2e_novantara.py --program PATH [--cwd DIR] [--artifacts DIR] [--wm NAME]
+                       [unittest arguments]
+
+--wm names the window manager (openbox, kwin, mutter; openbox by default). One that is not
+installed ends the run with status 77, which CTest counts as skipped.
 """
 
 import argparse
@@ -27,6 +31,7 @@ from xsession import stop_group  # noqa: E402
 PROGRAM = None
 CWD = None  # the program's working directory; its own folder unless given
 ARTIFACTS = None
+WM = "openbox"
 
 DRAW = "Novantara 2003 by Rimaz - Schermata Estrazione"
 BOARD = "Novantara 2003 by Rimaz - Tabellone Numeri Estratti"
@@ -96,9 +101,11 @@ class Desktop(xsession.XSession):
 
     def __init__(self, screen):
         super().__init__("novantara-e2e-",
-                         atoms=("_NET_FRAME_EXTENTS", "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE"),
+                         atoms=("_NET_FRAME_EXTENTS", "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE",
+                                "_NET_WM_STATE", "_NET_WM_ALLOWED_ACTIONS",
+                                "_NET_CLIENT_LIST_STACKING"),
                          wait=wait_for,
-                         screen=screen)
+                         screen=screen, wm=WM)
 
     def run(self, *args):
         return subprocess.run(list(args), env=self.env, check=True, timeout=WAIT,
@@ -174,6 +181,44 @@ class Desktop(xsession.XSession):
     def screenshot(self, path):
         self.run("import", "-window", "root", path)
 
+    def wm_handled_all(self):
+        """Returns once the window manager has handled every request sent to it before: it is
+        asked to close a window of our own, which it does in its turn."""
+        marker = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        delete = self.dpy.intern_atom("WM_DELETE_WINDOW")
+        marker.change_property(self.dpy.intern_atom("WM_PROTOCOLS"), Xatom.ATOM, 32, [delete])
+        marker.map()
+        self.dpy.sync()
+        try:
+            wait_for("the window manager to take a window of the test's",
+                     lambda: self.prop(marker, "WM_STATE") is not None)
+            self.close_window(marker)
+
+            def asked_to_close():
+                while self.dpy.pending_events():
+                    event = self.dpy.next_event()
+                    if (event.type == X.ClientMessage and event.window.id == marker.id
+                            and event.data[1][0] == delete):
+                        return True
+                return False
+            wait_for("the window manager to ask the test's window to close", asked_to_close)
+        finally:
+            marker.destroy()
+            self.dpy.sync()
+
+    def atom_names(self, win, name):
+        """An ATOM[] property of the window as a set of atom names."""
+        return {self.dpy.get_atom_name(a) for a in self.prop(win, name, Xatom.ATOM) or []}
+
+    def stacking(self):
+        """The managed windows' ids from the bottom of the stack to its top."""
+        return list(self.prop(self.root, "_NET_CLIENT_LIST_STACKING", Xatom.WINDOW) or [])
+
+    def wm_state(self, win):
+        """ICCCM's WM_STATE of the window: 1 normal, 3 iconic, None withdrawn."""
+        state = self.prop(win, "WM_STATE")
+        return state[0] if state is not None and len(state) else None
+
 
 class ProgramCase(unittest.TestCase):
     """One X session and one program run per test."""
@@ -229,7 +274,10 @@ class ProgramCase(unittest.TestCase):
             raise AssertionError(
                 f"{timeout}; showing: {sorted(self.showing())}") from None
 
-    def wait_splash(self, scale=1):
+    def wait_splash(self, scale=1, managed=True):
+        """The splash window and its client area's corner on the screen, once it shows alone;
+        managed, also once the window manager has framed it without a title bar and given it
+        the keyboard focus, as openbox does (KWin and Mutter give it neither)."""
         def splash():
             s = self.showing()
             others = [c for c in s if c not in MAIN_CAPTIONS]
@@ -244,11 +292,12 @@ class ProgramCase(unittest.TestCase):
         bx, by = (w - cw) // 2, (h - ch) // 2
         self.assertTrue(0 <= bx <= 4 * max(1, scale) and bx == by,
                         f"splash is {w}x{h}, client {cw}x{ch}")
-        left, right, top, bottom = self.x.frame_extents(win) or (None,) * 4
-        self.assertIsNotNone(top, "the window manager gave the splash no frame extents")
-        self.assertEqual(top, bottom, f"splash has a title bar: {left, right, top, bottom}")
-        # A key pressed before the window manager gives the splash the focus goes nowhere.
-        wait_for("the splash to take the keyboard focus", lambda: self.x.has_focus(win))
+        if managed:
+            left, right, top, bottom = self.x.frame_extents(win) or (None,) * 4
+            self.assertIsNotNone(top, "the window manager gave the splash no frame extents")
+            self.assertEqual(top, bottom, f"splash has a title bar: {left, right, top, bottom}")
+            # A key pressed before the window manager gives the splash the focus goes nowhere.
+            wait_for("the splash to take the keyboard focus", lambda: self.x.has_focus(win))
         return win, (x + bx, y + by)
 
     def main_window(self, caption, kind=None):
@@ -268,7 +317,10 @@ class ProgramCase(unittest.TestCase):
         seen = []
 
         def holds():
-            seen[:] = [read()]
+            try:
+                seen[:] = [read()]
+            except xerror.BadMatch:  # not yet all on the screen, where KWin still places it
+                return False
             return check(seen[0])
         try:
             wait_for(what, holds, timeout)
@@ -528,6 +580,114 @@ class About(ProgramCase):
         return wait_for("the About window", lambda: (self.showing().get(self.CAPTION) or [None])[0])
 
 
+# Offered for every fixed dialog by openbox 3.6 whatever the window asks (it drops minimise
+# only for menus, toolbars, splash, dock and desktop windows, and leaves the Motif functions
+# out on purpose); there the dialogs must come back from it instead.
+MINIMISE_OFFERED_ANYWAY = {"openbox"}
+MAXIMISE = {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}
+ABOUT_SYSINFO = (4260, 3075, 1245, 345)
+
+
+class Dialogs(ProgramCase):
+    """About and its message box under the window manager that --wm names: what their frames
+    offer, as the window manager itself says (_NET_WM_ALLOWED_ACTIONS), and that neither can
+    be lost behind the window it belongs to, nor minimised into a program that answers
+    nothing."""
+
+    ABOUT = "About Novantara"
+
+    def test_close_only_and_kept_above_the_owner(self):
+        # KWin 5.27 gives a splash window no keyboard focus, and hides it on a click without
+        # passing the click on: the focus is put on it here, past the window manager.
+        splash, _ = self.wait_splash(managed=False)
+        self.x.run("xdotool", "windowfocus", str(splash.id))
+        wait_for("the splash to take the keyboard focus", lambda: self.x.has_focus(splash))
+        self.x.key("space")
+        draw = self.main_window(DRAW, DrawScreen)
+        # KWin and Mutter map a window before it is framed and centred: click where it ends.
+        draw.origin = self.centred("draw screen", draw.win)
+        # "Info" from the keyboard: in the Debian 13 runs, under Mutter 48, a click on the menu
+        # bar as soon as the window was framed and centred opened nothing, twice in the full
+        # suite, never alone.
+        wait_for("the draw screen to take the keyboard focus", lambda: self.x.has_focus(draw.win))
+        self.x.key("F10")
+        self.x.key("Return")
+        about = wait_for("the About window", lambda: self.window(self.ABOUT))
+        self.assert_close_only("About", about)
+        self.assert_stacked([draw.win, about])
+
+        x, y = self.centred("About window", about)
+        left, top, w, h = ABOUT_SYSINFO
+        self.x.click(x + px(left + w // 2), y + px(top + h // 2))  # "System Info..."
+        box = wait_for("the message box", lambda: self.window("Novantara"))
+        self.assertEqual(list(self.x.prop(box, "WM_TRANSIENT_FOR", Xatom.WINDOW) or []),
+                         [about.id], "the message box is not owned by the About window")
+        wait_for("the message box to be modal",
+                 lambda: "_NET_WM_STATE_MODAL" in self.x.atom_names(box, "_NET_WM_STATE"))
+        self.assert_close_only("message box", box)
+        self.assert_stacked([draw.win, about, box])
+        # A click on the draw screen raises it, but not above the two.
+        self.x.click(draw.origin[0] + px(300), draw.origin[1] + draw.menu + px(4500))
+        self.assert_stacked([draw.win, about, box])
+
+        # Asked to minimise the box as a task bar would: the window manager refuses, or the
+        # box, and the About window it would take along, come back at once.
+        self.x.run("xdotool", "windowminimize", str(box.id))
+        self.x.wm_handled_all()
+        wait_for("the message box and the About window on screen, in their order",
+                 lambda: all(self.x.viewable(w) and self.x.wm_state(w) == 1
+                             for w in (box, about))
+                 and self.in_order([draw.win, about, box]))
+        self.x.close_window(box)
+        wait_for("the message box to go", lambda: self.window("Novantara") is None)
+        wait_for("the About window to stay on screen",
+                 lambda: self.x.viewable(about) and self.x.wm_state(about) == 1)
+        # The program answers again: a draw.
+        draw.draw_with(lambda: draw.click("Estrai il numero"))
+        self.x.close_window(about)
+        wait_for("the About window to go", lambda: self.window(self.ABOUT) is None)
+
+    def window(self, caption):
+        return (self.showing().get(caption) or [None])[0]
+
+    def centred(self, what, win):
+        """The corner of the window's client area, once its frame is centred on the screen.
+        Mutter 48 frames a window only after mapping it, moving it down by its title bar."""
+        sw, sh = self.x.screen_size()
+
+        def corner():
+            if self.x.frame_extents(win) is None:
+                return None
+            x, y, w, h = self.x.frame(win)
+            if abs(2 * x + w - sw) <= 2 and abs(2 * y + h - sh) <= 2:
+                return self.x.geometry(win)[:2]
+            return None
+        return wait_for(f"the {what} to be centred", corner)
+
+    def assert_close_only(self, what, win):
+        # The window manager writes the list once it has managed the window.
+        offered = wait_for(f"the {what}'s allowed actions", lambda: self.x.atom_names(
+            win, "_NET_WM_ALLOWED_ACTIONS"))
+        self.assertIn("_NET_WM_ACTION_CLOSE", offered, f"{WM} offers the {what} no close")
+        self.assertFalse(offered & MAXIMISE, f"{WM} offers the {what} maximise: {offered}")
+        if WM not in MINIMISE_OFFERED_ANYWAY:
+            self.assertNotIn("_NET_WM_ACTION_MINIMIZE", offered,
+                             f"{WM} offers the {what} minimise")
+
+    def in_order(self, bottom_to_top):
+        stack = self.x.stacking()
+        ids = [w.id for w in bottom_to_top]
+        return all(i in stack for i in ids) and sorted(ids, key=stack.index) == ids
+
+    def assert_stacked(self, bottom_to_top):
+        try:
+            wait_for("each window above the one it belongs to", lambda: self.in_order(bottom_to_top))
+        except AssertionError as timeout:
+            names = {w.id: self.x.caption(w) for w in bottom_to_top}
+            raise AssertionError(f"{timeout}; stack from the bottom: "
+                                 f"{[names.get(i, hex(i)) for i in self.x.stacking()]}") from None
+
+
 class Placement(ProgramCase):
     """Every window opens centred with its frame, or, larger than the screen, at its top-left
     corner, never above or left of it."""
@@ -774,15 +934,21 @@ class DesktopTheme(ProgramCase):
 
 
 def main():
-    global PROGRAM, CWD, ARTIFACTS
+    global PROGRAM, CWD, ARTIFACTS, WM
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--program", required=True)
     parser.add_argument("--cwd")
     parser.add_argument("--artifacts")
+    parser.add_argument("--wm", choices=sorted(xsession.WINDOW_MANAGERS), default=WM)
     args, rest = parser.parse_known_args()
     PROGRAM = os.path.abspath(args.program)
     CWD = args.cwd
     ARTIFACTS = args.artifacts
+    WM = args.wm
+    missing = xsession.window_manager_missing(WM)
+    if missing:
+        print(f"skipped: {missing}", file=sys.stderr)
+        sys.exit(77)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

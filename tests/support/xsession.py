@@ -1,4 +1,5 @@
-"""A private X session for driving the real program: Xvfb, an auth cookie, openbox.
+"""A private X session for driving the real program: Xvfb, an auth cookie, a window manager
+(openbox unless asked for another).
 
 Shared by the end-to-end tests and the start-up benchmark; each subclasses XSession
 with what only it needs.
@@ -39,6 +40,23 @@ def wait_for(what, predicate, timeout, error=AssertionError, poll=0.05):
         time.sleep(poll)
 
 
+# How each window manager is started on the session's display, and only there: none of them
+# is told to replace anything, since the private server has no other. KWin's and Mutter's
+# warnings about the desktop services the session lacks (D-Bus, colour and power daemons)
+# land in their logs.
+WINDOW_MANAGERS = {
+    "openbox": lambda display: ["openbox", "--sm-disable"],
+    "kwin": lambda display: ["kwin_x11", "-display", display],
+    "mutter": lambda display: ["mutter", "--x11", "--sm-disable", "--display", display],
+}
+
+
+def window_manager_missing(name):
+    """What is missing to run that window manager here, or None."""
+    program = WINDOW_MANAGERS[name](":0")[0]
+    return None if shutil.which(program) else f"{program} is not installed"
+
+
 def stop_group(proc, grace=3.0):
     if proc is None or proc.poll() is not None:
         return
@@ -54,24 +72,25 @@ def stop_group(proc, grace=3.0):
 
 
 class XSession:
-    """A private Xvfb with openbox on a display number chosen by the server itself.
+    """A private Xvfb with a window manager on a display number chosen by the server itself.
 
     prefix      names the temporary folder that holds the cookie, the logs and the XDG dirs
     atoms       interned on top of the ones the window walk needs
     env         added to the environment handed to programs started in the session
     error       raised when the server cannot be started or lacks what is asked of it
-    wait        wait(what, predicate) for openbox to take the screen; by default
-                wait_for with 10 s and error
+    wait        wait(what, predicate) for the window manager to take the screen; by
+                default wait_for with 10 s and error
     watch_root  select SubstructureNotify on the root, where frames and
                 override-redirect windows are mapped
     need_xtest  fail unless the server has XTEST, for typing without xdotool
     screen      the screen's width, height and depth, as Xvfb takes them
+    wm          which of WINDOW_MANAGERS manages the screen
     """
 
     ATOMS = ("WM_STATE", "_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING", "_NET_SUPPORTING_WM_CHECK")
 
     def __init__(self, prefix, *, atoms=(), env=None, error=RuntimeError, wait=None,
-                 watch_root=False, need_xtest=False, screen="1280x1024x24"):
+                 watch_root=False, need_xtest=False, screen="1280x1024x24", wm="openbox"):
         self.tmp = tempfile.mkdtemp(prefix=prefix)
         self.xvfb = self.wm = None
         self.dpy = None
@@ -79,12 +98,12 @@ class XSession:
         self._error = error
         self._wait = wait or functools.partial(wait_for, timeout=10.0, error=error)
         try:
-            self._start(atoms, env or {}, watch_root, need_xtest, screen)
+            self._start(atoms, env or {}, watch_root, need_xtest, screen, wm)
         except BaseException:
             self.close()
             raise
 
-    def _start(self, atoms, extra_env, watch_root, need_xtest, screen):
+    def _start(self, atoms, extra_env, watch_root, need_xtest, screen, wm):
         auth = os.path.join(self.tmp, "Xauthority")
         cookie = secrets.token_hex(16)
         open(auth, "wb").close()
@@ -135,10 +154,11 @@ class XSession:
         self.root = self.dpy.screen().root
         self.atoms = {name: self.dpy.intern_atom(name) for name in self.ATOMS + tuple(atoms)}
 
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=self.log("openbox.log"),
+        self.wm_name = wm
+        self.wm = subprocess.Popen(WINDOW_MANAGERS[wm](self.display), env=env,
+                                   stdout=subprocess.DEVNULL, stderr=self.log(f"{wm}.log"),
                                    start_new_session=True)
-        self._wait("openbox to manage the screen",
+        self._wait(f"{wm} to manage the screen",
                    lambda: self.wm.poll() is None and self.prop(
                        self.root, "_NET_SUPPORTING_WM_CHECK", Xatom.WINDOW) is not None)
         if watch_root:

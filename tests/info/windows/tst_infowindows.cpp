@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
@@ -39,6 +40,7 @@ private slots:
     void aboutKeys();
     void aboutCloseBoxDestroys();
     void aboutRegainsFocusAfterItsMessage();
+    void aboutOwnsItsMessage();
 
     void splashShowsTitleAndVersion();
     void splashKeys_data();
@@ -149,6 +151,33 @@ void TestInfoWindows::aboutRegainsFocusAfterItsMessage()
     QVERIFY(answered);
     QTRY_COMPARE(QApplication::activeWindow(), about.data());
     QTest::keyClick(about, Qt::Key_Escape);
+    QTRY_VERIFY(about.isNull());
+}
+
+void TestInfoWindows::aboutOwnsItsMessage()
+{
+    // The message of "System Info..." belongs to the About window even while another window is
+    // active (a click can reach About before the desktop makes it active), so that window
+    // managers keep it above About. Without a registry here the launcher always shows it.
+    QPointer<FrmAbout> about = new FrmAbout();
+    about->show();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QPointer<QWidget> owner;
+    QString text;
+    QTimer::singleShot(0, about, [&owner, &text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        owner = box->parentWidget();
+        text = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    about->cmdSysInfo_Click();
+    QCOMPARE(text, QStringLiteral("System Information Is Unavailable At This Time"));
+    QCOMPARE(owner.data(), about.data());
+    about->close();
     QTRY_VERIFY(about.isNull());
 }
 

@@ -1,0 +1,8 @@
+#include "forms/dialogframe.h"
+
+namespace novantara::forms {
+
+// A Qt dialog of a fixed size already has a close box and nothing else on Windows.
+void offerCloseOnly(QWidget &) {}
+
+} // namespace novantara::forms
