@@ -11,4 +11,8 @@ namespace novantara::forms {
 // dialog cannot be minimised or maximised from it. Call before the dialog is first shown.
 void offerCloseOnly(QWidget &dialog);
 
+// Asks that a borderless window shown before any other, which waits for a key, get the keyboard
+// focus as it appears, as the first window of a program does on Windows. Call before it is shown.
+void takeFocusAsFirstWindow(QWidget &window);
+
 } // namespace novantara::forms

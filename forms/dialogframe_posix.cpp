@@ -27,4 +27,12 @@ void offerCloseOnly(QWidget &dialog)
 #endif
 }
 
+// KWin gives a splash window no focus and hides it on a click, so the program would wait for a
+// key nothing can send it; a normal window without decorations is focused by openbox, KWin and
+// Mutter alike, and keeps the splash's look (with a task-bar button, as any first window).
+void takeFocusAsFirstWindow(QWidget &window)
+{
+    window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+}
+
 } // namespace novantara::forms

@@ -1,6 +1,7 @@
 #include "info/frmsplash.h"
 
 #include "common/appinfo.h"
+#include "forms/dialogframe.h"
 #include "forms/formbuilder.h"
 #include "forms/framebox.h"
 #include "forms/imagebox.h"
@@ -58,6 +59,7 @@ FrmSplash::FrmSplash(QWidget *parent) : QFrame(parent), surface_(new QWidget(thi
     surface_->setGeometry(border, border, client.width(), client.height());
     setFixedSize(client.width() + 2 * border, client.height() + 2 * border);
     setFocusPolicy(Qt::StrongFocus);
+    forms::takeFocusAsFirstWindow(*this);
 
     forms::build(surface_, kControls, forms::Stacking::FrontToBack);
     auto *imgLogo = forms::control<forms::ImageBox>(surface_, "imgLogo");

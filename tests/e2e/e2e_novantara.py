@@ -274,10 +274,9 @@ class ProgramCase(unittest.TestCase):
             raise AssertionError(
                 f"{timeout}; showing: {sorted(self.showing())}") from None
 
-    def wait_splash(self, scale=1, managed=True):
-        """The splash window and its client area's corner on the screen, once it shows alone;
-        managed, also once the window manager has framed it without a title bar and given it
-        the keyboard focus, as openbox does (KWin and Mutter give it neither)."""
+    def wait_splash(self, scale=1):
+        """The splash window and its client area's corner on the screen, once it shows alone,
+        has the keyboard focus and no title bar."""
         def splash():
             s = self.showing()
             others = [c for c in s if c not in MAIN_CAPTIONS]
@@ -292,12 +291,13 @@ class ProgramCase(unittest.TestCase):
         bx, by = (w - cw) // 2, (h - ch) // 2
         self.assertTrue(0 <= bx <= 4 * max(1, scale) and bx == by,
                         f"splash is {w}x{h}, client {cw}x{ch}")
-        if managed:
-            left, right, top, bottom = self.x.frame_extents(win) or (None,) * 4
-            self.assertIsNotNone(top, "the window manager gave the splash no frame extents")
-            self.assertEqual(top, bottom, f"splash has a title bar: {left, right, top, bottom}")
-            # A key pressed before the window manager gives the splash the focus goes nowhere.
-            wait_for("the splash to take the keyboard focus", lambda: self.x.has_focus(win))
+        # A key pressed before the window manager gives the splash the focus goes nowhere.
+        wait_for("the splash to take the keyboard focus", lambda: self.x.has_focus(win))
+        # openbox frames it with a border alone; KWin and Mutter do not frame it at all.
+        extents = self.x.frame_extents(win)
+        if extents is not None:
+            left, right, top, bottom = extents
+            self.assertEqual(top, bottom, f"splash has a title bar: {extents}")
         return win, (x + bx, y + by)
 
     def main_window(self, caption, kind=None):
@@ -597,11 +597,8 @@ class Dialogs(ProgramCase):
     ABOUT = "About Novantara"
 
     def test_close_only_and_kept_above_the_owner(self):
-        # KWin 5.27 gives a splash window no keyboard focus, and hides it on a click without
-        # passing the click on: the focus is put on it here, past the window manager.
-        splash, _ = self.wait_splash(managed=False)
-        self.x.run("xdotool", "windowfocus", str(splash.id))
-        wait_for("the splash to take the keyboard focus", lambda: self.x.has_focus(splash))
+        # The splash takes the focus by itself under each of them.
+        self.wait_splash()
         self.x.key("space")
         draw = self.main_window(DRAW, DrawScreen)
         # KWin and Mutter map a window before it is framed and centred: click where it ends.
