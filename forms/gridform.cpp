@@ -1,5 +1,7 @@
 #include "forms/gridform.h"
 
+#include "forms/textbox.h"
+
 #include <QLineEdit>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,11 @@ GridForm::GridForm(const GridFormLayout &layout, QWidget *parent)
     std::array<QLineEdit *, kCells> cells{};
     for (int n = 1; n <= kCells; ++n)
         cells[static_cast<std::size_t>(n - 1)] = control<QLineEdit>(kCellsName, n);
+    // The cells share one font; where it is too large for their line, each gets the smaller.
+    if (const auto *measure = qobject_cast<const TextBox *>(cells[kCells / 2]))
+        if (const QFont fitted = measure->fontHoldingNumbers(kCells); fitted != measure->font())
+            for (QLineEdit *cell : cells)
+                cell->setFont(fitted);
     // Owned by the cells' parent.
     table_ = new CellTable(QString::fromUtf8(layout.tableName), cells, layout.cellName);
     for (const Switch &s : layout.switches)

@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOption>
+#include <algorithm>
 
 namespace novantara::forms {
 
@@ -74,6 +75,32 @@ QRect TextBox::textInk(bool withSelection) const
     else if (alignment() & Qt::AlignHCenter)
         left = line.left() + (line.width() - used) / 2;
     return selected(glyphs.translated(left, baseline));
+}
+
+QFont TextBox::fontHoldingNumbers(int largest) const
+{
+    constexpr int kMargin = 2; // QLineEdit's own, each side, whatever the scale
+    QStyleOptionFrame frame;
+    initStyleOption(&frame);
+    const int room = style()
+                         ->subElementRect(QStyle::SE_LineEditContents, &frame, this)
+                         .marginsRemoved(textMargins())
+                         .width() -
+                     2 * kMargin;
+    const auto widest = [largest](const QFont &font) {
+        const QFontMetrics metrics(font);
+        int most = 0;
+        for (int n = 1; n <= largest; ++n)
+            most = std::max(most, metrics.horizontalAdvance(QString::number(n)) + 1);
+        return most;
+    };
+    QFont font = this->font();
+    const double asked = font.pointSizeF();
+    constexpr double kStep = 0.25;
+    constexpr double kSmallest = 0.6; // of the asked size
+    while (widest(font) > room && font.pointSizeF() - kStep >= asked * kSmallest)
+        font.setPointSizeF(font.pointSizeF() - kStep);
+    return font;
 }
 
 void TextBox::placeRing()

@@ -23,6 +23,9 @@ public:
     QRect focusRect() const;
     // Where the text's ink lies, with its selection's band or not.
     QRect textInk(bool withSelection) const;
+    // The box's font, or a little smaller where the box's fixed margins leave a number up to
+    // `largest` too little room (at a small scale), as a too-long label's text is drawn.
+    QFont fontHoldingNumbers(int largest) const;
 
 protected:
     // A text that leaves no room for the ring inside gets it around the box.

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <functional>
@@ -63,6 +64,28 @@ QRect wholeInk(QWidget &window, QLabel &label)
     return box.translated((QPointF(at) * ratio).toPoint());
 }
 
+// Where a text in this font shows when nothing cuts it, in device pixels at this ratio; as
+// above, only pixels a quarter covered or more count.
+QSize inkSize(const QFont &font, const QString &text, qreal ratio)
+{
+    const QSize room(400, 200);
+    QImage canvas(room * ratio, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter p(&canvas);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QRect(QPoint(0, 0), room), Qt::AlignCenter | Qt::TextDontClip, text);
+    }
+    QRect box;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (qAlpha(canvas.pixel(x, y)) >= 64)
+                box |= QRect(x, y, 1, 1);
+    return box.size();
+}
+
 QString describe(const QRect &r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -79,6 +102,8 @@ class TestWholeText : public QObject
 private slots:
     void labelsShowTheirWholeText_data();
     void labelsShowTheirWholeText();
+    void boxesShowTheirWholeNumbers_data();
+    void boxesShowTheirWholeNumbers();
 };
 
 void TestWholeText::labelsShowTheirWholeText_data()
@@ -114,6 +139,54 @@ void TestWholeText::labelsShowTheirWholeText()
         ++checked;
     }
     QVERIFY2(checked > 0, "no label with text to check");
+}
+
+void TestWholeText::boxesShowTheirWholeNumbers_data()
+{
+    QTest::addColumn<Make>("make");
+    QTest::newRow("draw screen") << Make([] { return std::make_unique<novantara::Form1>(); });
+    QTest::newRow("board") << Make([] { return std::make_unique<novantara::Form2>(); });
+    QTest::newRow("sequence") << Make([] { return std::make_unique<novantara::Form3>(); });
+}
+
+void TestWholeText::boxesShowTheirWholeNumbers()
+{
+    // The read-outs and the cells hold numbers up to 90: the widest of them shows whole in
+    // each, not scrolled or cut by the box's edges.
+    QFETCH(Make, make);
+    const std::unique_ptr<QWidget> window = make();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const qreal ratio = window->devicePixelRatioF();
+    int checked = 0;
+    for (QLineEdit *box : window->findChildren<QLineEdit *>()) {
+        if (!box->isVisible())
+            continue;
+        QString widest;
+        for (int n = 1; n <= 90; ++n) {
+            const QString text = QString::number(n);
+            if (widest.isEmpty() || box->fontMetrics().horizontalAdvance(text) >
+                                        box->fontMetrics().horizontalAdvance(widest))
+                widest = text;
+        }
+        const QString before = box->text();
+        box->setText(QString());
+        const QImage without = picture(window.get());
+        box->setText(widest);
+        box->setCursorPosition(0);
+        const QImage with = picture(window.get());
+        box->setText(before);
+        const QRect shown = differing(with, without);
+        const QSize whole = inkSize(box->font(), widest, ratio);
+        QVERIFY2(shown.width() >= whole.width() && shown.height() >= whole.height(),
+                 qPrintable(QStringLiteral("%1 \"%2\": text needs %3x%4, shows %5")
+                                .arg(box->objectName(), widest)
+                                .arg(whole.width())
+                                .arg(whole.height())
+                                .arg(describe(shown))));
+        ++checked;
+    }
+    QVERIFY2(checked > 0, "no box to check");
 }
 
 // Started as the program starts, so that the scale factor of the run (QT_SCALE_FACTOR, below 1
