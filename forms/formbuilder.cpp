@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <numeric>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -307,16 +306,11 @@ void fitToBox(QLabel *label)
 {
     // A stand-in face, or a size rounded up at a small scale, can push a word onto a line the
     // box does not hold: the text is then drawn a little smaller, as a too-wide caption is.
-    QFont font = label->font();
-    const double asked = font.pointSizeF();
-    constexpr double kStep = 0.25;
-    constexpr double kSmallest = 0.6; // of the asked size
-    auto [needed, held] = wrappedLines(*label, font);
-    while (needed > held && font.pointSizeF() - kStep >= asked * kSmallest) {
-        font.setPointSizeF(font.pointSizeF() - kStep);
-        std::tie(needed, held) = wrappedLines(*label, font);
-    }
-    if (font.pointSizeF() != asked)
+    const QFont font = shrunkToFit(label->font(), [label](const QFont &f) {
+        const auto [needed, held] = wrappedLines(*label, f);
+        return needed <= held;
+    });
+    if (font != label->font())
         label->setFont(font);
 }
 

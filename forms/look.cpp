@@ -302,6 +302,16 @@ QColor textColour(Colour fore, Colour back)
     return text;
 }
 
+QFont shrunkToFit(QFont font, const std::function<bool(const QFont &)> &fits)
+{
+    const double asked = font.pointSizeF();
+    constexpr double kStep = 0.25;
+    constexpr double kSmallest = 0.6; // of the asked size
+    while (!fits(font) && font.pointSizeF() - kStep >= asked * kSmallest)
+        font.setPointSizeF(font.pointSizeF() - kStep);
+    return font;
+}
+
 QFont font(const Font &f)
 {
     const Font &named = f.face ? f : kDefaultFont;

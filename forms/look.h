@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <functional>
 
 class QApplication;
 
@@ -36,5 +37,9 @@ QColor blackOrWhiteOn(const QColor &back);
 // similar installed one.
 QFont font(const Font &f);
 QFont defaultFont();
+
+// `font`, or a little smaller, down to 0.6 of its size, until it `fits`: a stand-in face, or a
+// size rounded up at a small scale, can outgrow a box drawn for the named face.
+QFont shrunkToFit(QFont font, const std::function<bool(const QFont &)> &fits);
 
 } // namespace novantara::forms

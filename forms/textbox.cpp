@@ -1,6 +1,7 @@
 #include "forms/textbox.h"
 
 #include "forms/focusring.h"
+#include "forms/look.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -42,6 +43,19 @@ QRect TextBox::focusRect() const
     return rect().adjusted(inset, inset, -inset, -inset);
 }
 
+namespace {
+constexpr int kLineMargin = 2; // QLineEdit's own, each side of its line, whatever the scale
+} // namespace
+
+QRect TextBox::contentsBox() const
+{
+    QStyleOptionFrame frame;
+    initStyleOption(&frame);
+    return style()
+        ->subElementRect(QStyle::SE_LineEditContents, &frame, this)
+        .marginsRemoved(textMargins());
+}
+
 QRect TextBox::textInk(bool withSelection) const
 {
     const QString shown = displayText();
@@ -49,13 +63,8 @@ QRect TextBox::textInk(bool withSelection) const
         return {};
     // Laid out as QLineEdit lays out its line: centred in height, two pixels clear of the
     // sides, and anywhere in the box once the text outgrows it.
-    constexpr int kMargin = 2;
-    QStyleOptionFrame frame;
-    initStyleOption(&frame);
-    const QRect box = style()
-                          ->subElementRect(QStyle::SE_LineEditContents, &frame, this)
-                          .marginsRemoved(textMargins());
-    const QRect line = box.adjusted(kMargin, 0, -kMargin, 0);
+    const QRect box = contentsBox();
+    const QRect line = box.adjusted(kLineMargin, 0, -kLineMargin, 0);
     const QFontMetrics metrics = fontMetrics();
     const QRect glyphs = metrics.tightBoundingRect(shown);
     const int top = line.y() + (line.height() - metrics.height() + 1) / 2;
@@ -79,28 +88,14 @@ QRect TextBox::textInk(bool withSelection) const
 
 QFont TextBox::fontHoldingNumbers(int largest) const
 {
-    constexpr int kMargin = 2; // QLineEdit's own, each side, whatever the scale
-    QStyleOptionFrame frame;
-    initStyleOption(&frame);
-    const int room = style()
-                         ->subElementRect(QStyle::SE_LineEditContents, &frame, this)
-                         .marginsRemoved(textMargins())
-                         .width() -
-                     2 * kMargin;
-    const auto widest = [largest](const QFont &font) {
-        const QFontMetrics metrics(font);
-        int most = 0;
+    const int room = contentsBox().width() - 2 * kLineMargin;
+    return shrunkToFit(font(), [largest, room](const QFont &f) {
+        const QFontMetrics metrics(f);
         for (int n = 1; n <= largest; ++n)
-            most = std::max(most, metrics.horizontalAdvance(QString::number(n)) + 1);
-        return most;
-    };
-    QFont font = this->font();
-    const double asked = font.pointSizeF();
-    constexpr double kStep = 0.25;
-    constexpr double kSmallest = 0.6; // of the asked size
-    while (widest(font) > room && font.pointSizeF() - kStep >= asked * kSmallest)
-        font.setPointSizeF(font.pointSizeF() - kStep);
-    return font;
+            if (metrics.horizontalAdvance(QString::number(n)) + 1 > room)
+                return false;
+        return true;
+    });
 }
 
 void TextBox::placeRing()

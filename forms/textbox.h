@@ -34,6 +34,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Where the line's text goes: the style's contents less the text margins.
+    QRect contentsBox() const;
     void placeRing();
 
     bool keepsSelection_ = false;

@@ -14,7 +14,10 @@
 #include <QPainter>
 #include <QTest>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 using novantara::testing::differing;
 using novantara::testing::picture;
@@ -35,9 +38,20 @@ QRect shownInk(QWidget &window, QLabel &label)
     return differing(with, without);
 }
 
+// Where a canvas holds ink: only pixels a quarter covered or more count, as fainter edges of a
+// smoothed stroke may not change a colour.
+QRect inkOf(const QImage &canvas)
+{
+    QRect box;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (qAlpha(canvas.pixel(x, y)) >= 64)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 // Where the label's text would show with nothing in its way, in the window's device pixels:
-// drawn as the label draws it, unclipped, on a canvas with room on every side. Only pixels a
-// quarter covered or more count: fainter edges of a smoothed stroke may not change a colour.
+// drawn as the label draws it, unclipped, on a canvas with room on every side.
 QRect wholeInk(QWidget &window, QLabel &label)
 {
     const qreal ratio = window.devicePixelRatioF();
@@ -55,17 +69,11 @@ QRect wholeInk(QWidget &window, QLabel &label)
             int(label.alignment()) | Qt::TextDontClip | (label.wordWrap() ? Qt::TextWordWrap : 0);
         p.drawText(label.contentsRect(), flags, label.text());
     }
-    QRect box;
-    for (int y = 0; y < canvas.height(); ++y)
-        for (int x = 0; x < canvas.width(); ++x)
-            if (qAlpha(canvas.pixel(x, y)) >= 64)
-                box |= QRect(x, y, 1, 1);
     const QPoint at = label.mapTo(&window, QPoint(0, 0)) - QPoint(margin, margin);
-    return box.translated((QPointF(at) * ratio).toPoint());
+    return inkOf(canvas).translated((QPointF(at) * ratio).toPoint());
 }
 
-// Where a text in this font shows when nothing cuts it, in device pixels at this ratio; as
-// above, only pixels a quarter covered or more count.
+// How much room a text in this font takes when nothing cuts it, in device pixels at this ratio.
 QSize inkSize(const QFont &font, const QString &text, qreal ratio)
 {
     const QSize room(400, 200);
@@ -78,12 +86,7 @@ QSize inkSize(const QFont &font, const QString &text, qreal ratio)
         p.setPen(Qt::black);
         p.drawText(QRect(QPoint(0, 0), room), Qt::AlignCenter | Qt::TextDontClip, text);
     }
-    QRect box;
-    for (int y = 0; y < canvas.height(); ++y)
-        for (int x = 0; x < canvas.width(); ++x)
-            if (qAlpha(canvas.pixel(x, y)) >= 64)
-                box |= QRect(x, y, 1, 1);
-    return box.size();
+    return inkOf(canvas).size();
 }
 
 QString describe(const QRect &r)
@@ -94,6 +97,27 @@ QString describe(const QRect &r)
 } // namespace
 
 Q_DECLARE_METATYPE(Make)
+
+namespace {
+
+// One _data row for each named window, in a "make" column.
+void addWindowRows(std::initializer_list<const char *> names)
+{
+    const std::pair<const char *, Make> windows[] = {
+        {"splash", [] { return std::make_unique<novantara::FrmSplash>(); }},
+        {"draw screen", [] { return std::make_unique<novantara::Form1>(); }},
+        {"board", [] { return std::make_unique<novantara::Form2>(); }},
+        {"sequence", [] { return std::make_unique<novantara::Form3>(); }},
+        {"about", [] { return std::make_unique<novantara::FrmAbout>(); }},
+    };
+    QTest::addColumn<Make>("make");
+    for (const char *name : names)
+        for (const auto &[known, make] : windows)
+            if (std::string_view(known) == name)
+                QTest::newRow(name) << make;
+}
+
+} // namespace
 
 class TestWholeText : public QObject
 {
@@ -108,12 +132,7 @@ private slots:
 
 void TestWholeText::labelsShowTheirWholeText_data()
 {
-    QTest::addColumn<Make>("make");
-    QTest::newRow("splash") << Make([] { return std::make_unique<novantara::FrmSplash>(); });
-    QTest::newRow("draw screen") << Make([] { return std::make_unique<novantara::Form1>(); });
-    QTest::newRow("board") << Make([] { return std::make_unique<novantara::Form2>(); });
-    QTest::newRow("sequence") << Make([] { return std::make_unique<novantara::Form3>(); });
-    QTest::newRow("about") << Make([] { return std::make_unique<novantara::FrmAbout>(); });
+    addWindowRows({"splash", "draw screen", "board", "sequence", "about"});
 }
 
 void TestWholeText::labelsShowTheirWholeText()
@@ -143,10 +162,8 @@ void TestWholeText::labelsShowTheirWholeText()
 
 void TestWholeText::boxesShowTheirWholeNumbers_data()
 {
-    QTest::addColumn<Make>("make");
-    QTest::newRow("draw screen") << Make([] { return std::make_unique<novantara::Form1>(); });
-    QTest::newRow("board") << Make([] { return std::make_unique<novantara::Form2>(); });
-    QTest::newRow("sequence") << Make([] { return std::make_unique<novantara::Form3>(); });
+    // The windows with read-outs or cells.
+    addWindowRows({"draw screen", "board", "sequence"});
 }
 
 void TestWholeText::boxesShowTheirWholeNumbers()
