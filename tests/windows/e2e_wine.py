@@ -40,7 +40,7 @@ INSTALL_DIR = ("Program Files", "Novantara")
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Novantara"
 SHARED_TOOLS_KEY = r"HKLM\SOFTWARE\Microsoft\Shared Tools"
 FONT_SUBSTITUTES = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes"
-WINE_FONTS = "/usr/share/wine/fonts"  # Debian's fonts-wine
+WINEDBG_KEY = r"HKCU\Software\Wine\WineDbg"
 MSINFO_KEY = SHARED_TOOLS_KEY + r"\MSINFO"
 SETUP_CAPTION = "Installazione di Novantara"  # the installer's pages and its message boxes
 CANCELLED = 1  # NSIS's status when the user leaves the pages
@@ -89,20 +89,20 @@ class Wine:
             raise CannotStart("wineboot made no registry")
         # Wine makes a Windows 7 prefix; the program and its installer want Windows 10.
         self.run("winecfg", "-v", "win10")
+        # A program that crashes ends, Wine's word on the fault in its output, instead of
+        # living on behind Wine's crash dialog, which takes the focus a run waits for.
+        self.run("reg", "add", WINEDBG_KEY, "/v", "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0",
+                 "/f")
         self.add_windows_faces()
         # Wine settles its devices at the first restart: the state to compare is after it.
         self.restart()
 
     def add_windows_faces(self):
         """The faces of a Windows machine, as far as Debian's free packages give them: Wine serves
-        fonts-wine's raster faces itself, at the screen's resolution (copied into the fonts
-        folder beside them, all their resolutions count, and larger letters are picked); its
-        outline "MS Sans Serif" goes where Windows keeps fonts, for the program to find; and
-        Liberation is registered under the names of the faces it is the metric twin of, as
-        Windows' font substitutes are."""
-        fonts = self.path("windows", "Fonts")
-        os.makedirs(fonts, exist_ok=True)
-        shutil.copy(os.path.join(WINE_FONTS, "ms_sans_serif.ttf"), fonts)
+        fonts-wine's raster faces itself, "MS Sans Serif" among them, as Windows serves its own
+        (copied into the fonts folder beside them, all their resolutions count, and larger
+        letters are picked); and Liberation is registered under the names of the faces it is
+        the metric twin of, as Windows' font substitutes are."""
         for face, twin in (("Arial", "Liberation Sans"), ("Times New Roman", "Liberation Serif"),
                            ("Courier New", "Liberation Mono")):
             self.run("reg", "add", FONT_SUBSTITUTES, "/v", face, "/t", "REG_SZ", "/d", twin, "/f")
