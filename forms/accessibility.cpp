@@ -2,6 +2,7 @@
 
 #include "forms/announcer.h"
 #include "forms/celltable.h"
+#include "forms/formbutton.h"
 #include "forms/framebox.h"
 #include "forms/picturebox.h"
 #include "forms/statusline.h"
@@ -12,6 +13,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
@@ -60,6 +62,95 @@ public:
     }
 };
 
+// Where a caption's access key is marked: the one "&" that is not doubled, or -1.
+qsizetype accessKeyAt(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&')
+            continue;
+        if (caption[i + 1] != u'&')
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+// A push button (none is checkable or opens a menu) as Qt's own interface shows one, and one
+// thing more: when a status line describes it, it notes each time a reader reads its description,
+// so the line knows whether a reader holds a copy that a change leaves behind. Which line, if any,
+// is looked up as it is read, since a reader may ask for the button before the line is made.
+class ButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit ButtonAccessible(QAbstractButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+        addControllingSignal(QStringLiteral("clicked()"));
+    }
+
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+    QPushButton *push() const { return qobject_cast<QPushButton *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString out;
+        switch (t) {
+        case QAccessible::Name: {
+            out = widget()->accessibleName();
+            if (out.isEmpty()) {
+                out = button()->text();
+                if (const qsizetype at = accessKeyAt(out); at >= 0)
+                    out.remove(at, 1);
+                out.replace(QStringLiteral("&&"), QStringLiteral("&"));
+            }
+            break;
+        }
+        case QAccessible::Accelerator:
+            if (push() && push()->isDefault())
+                out = QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText);
+            else if (const qsizetype at = accessKeyAt(button()->text()); at >= 0)
+                out = QKeySequence(Qt::ALT).toString(QKeySequence::NativeText) +
+                      button()->text().at(at + 1);
+            break;
+        case QAccessible::Description:
+            if (StatusLine *line = StatusLine::describing(widget()))
+                line->descriptionRead();
+            break;
+        default:
+            break;
+        }
+        return out.isEmpty() ? QAccessibleWidget::text(t) : out;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.pressed = button()->isDown();
+        s.defaultButton = push() && push()->isDefault();
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (!widget()->isEnabled())
+            return;
+        if (action == pressAction())
+            button()->animateClick();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString &action) const override
+    {
+        return action == pressAction() ? QStringList{button()->shortcut().toString()}
+                                       : QStringList();
+    }
+};
+
 // A picture box is a picture to a screen reader (not a frame, which readers take for a window),
 // and says its name and what it shows, as it is asked.
 class PictureBoxAccessible : public QAccessibleWidget
@@ -85,6 +176,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
             return table->cellInterface(edit);
         return new TextBoxAccessible(edit);
     }
+    if (className == QLatin1String(FormButton::staticMetaObject.className()))
+        return new ButtonAccessible(static_cast<FormButton *>(object));
     if (className == QLatin1String(PictureBox::staticMetaObject.className()))
         return new PictureBoxAccessible(static_cast<PictureBox *>(object));
     // A group frame is a group of controls, not the window that readers take a frame for.

@@ -32,8 +32,8 @@ public:
     explicit Announcer(QWidget *parent);
     ~Announcer() override;
 
-    // Spoken at once, over what was being said; only while the window is showing, so a hidden
-    // window stays silent.
+    // Given to readers at once, to say now or after what they are saying; only while the window
+    // is showing, so a hidden window stays silent.
     void announce(const QString &sentence);
     QString sentence() const { return sentence_; }
     // What a notice is for screen readers, for the accessibility layer's factory.

@@ -29,8 +29,8 @@ void Announcer::announce(const QString &sentence)
     if (!window()->isVisible())
         return;
     sentence_ = sentence;
-    // Polite, so a reader that queues lets the call before finish; Orca 48 says each one over
-    // the last whatever the level, which the sentence itself allows for.
+    // Polite, so a reader that queues lets the call before finish. Orca 48 queues them whatever
+    // the level and stops at the next key press, which the sentence itself allows for.
     QAccessibleAnnouncementEvent event(window(), sentence);
     event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
     QAccessible::updateAccessibility(&event);

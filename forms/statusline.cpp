@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include <utility>
+
 namespace novantara::forms {
 
 namespace {
@@ -55,14 +57,22 @@ void StatusLine::setText(const QString &text, const QString &description)
         QAccessible::updateAccessibility(&event);
 #endif
     }
-    // Orca 43, with Qt 6.4, asks for the description each time; Orca 48, with Qt 6.8, keeps
-    // what it was first given, and speaks any change it is told of over the focused control,
-    // saying the call twice. There the description stays empty rather than stale, and the
-    // call is in the status bar alone.
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (description == described_->accessibleDescription())
+        return;
     described_->setAccessibleDescription(description);
-#else
-    Q_UNUSED(description);
+    // Orca 43, with Qt 6.4, asks for the description each time. Orca 48, with Qt 6.8, keeps
+    // what it first read until the control takes the focus again, and speaks a change it is
+    // told of over the focused control, saying the call twice; told instead that the control
+    // has the focus, which it still has, it reads the control afresh and says nothing.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // A reader that has not read the description since it was last told holds no copy of it,
+    // and asks afresh: telling it each draw made Orca 48 ask some 30 questions more a draw.
+    if (described_->hasFocus() && std::exchange(read_, false)) {
+        QAccessible::State focused;
+        focused.focused = true;
+        QAccessibleStateChangeEvent event(described_, focused);
+        QAccessible::updateAccessibility(&event);
+    }
 #endif
 }
 

@@ -9,10 +9,10 @@ class QWidget;
 namespace novantara::forms {
 
 // A window's status bar for screen readers only: one line that nothing draws, read when the
-// operator asks for the status bar, and, with Qt 6.4, a description of one control, added to
-// what a reader says of it when asked where the focus is. The two differ: Orca leaves out a status
-// bar that says what the focused control's description says. Changes are told to no reader, so none
-// says anything more of its own when they change.
+// operator asks for the status bar, and a description of one control, added to what a reader
+// says of it when asked where the focus is. The two differ: Orca leaves out a status bar that
+// says what the focused control's description says. No reader is told of a change in words it
+// would speak, so none says anything more of its own when they change.
 class StatusLine : public QObject
 {
     Q_OBJECT
@@ -27,10 +27,13 @@ public:
     static StatusLine *describing(const QObject *widget);
     // What the line is for screen readers, for the accessibility layer's factory.
     static QAccessibleInterface *lineInterface(StatusLine *line);
+    // A reader has read the description, and may keep what it read.
+    void descriptionRead() { read_ = true; }
 
 private:
     QWidget *described_;
     QString text_;
+    bool read_ = true; // since the last time readers were told to read afresh
 };
 
 } // namespace novantara::forms

@@ -32,6 +32,9 @@ SEQUENCE = "Novantara 2003 by Rimaz - Sequenza Numeri Estratti"
 WAIT = 30.0  # seconds; Orca and the bus are slow to start on a loaded machine
 # Orca's own navigation of an application's tables, which Orca 46 brought.
 TABLE_NAVIGATION = importlib.util.find_spec("orca.table_navigator") is not None
+# Orca 48's generator keeps what it made of each object for a while, on a clock of its own.
+with open(importlib.util.find_spec("orca.generator").origin, encoding="utf-8") as _source:
+    GENERATOR_STORE = "GENERATOR: Clearing cache." in _source.read()
 
 
 def wait_for(what, predicate, timeout=WAIT):
@@ -213,16 +216,23 @@ class ScreenReader(unittest.TestCase):
         # the draws themselves said nothing of it.
         self.assertFalse(self.said("Ultimo estratto"), self.session.speech())
         self.status_bar(f"Ultimo estratto {drawn[-1]}, totale 3")
-        # Built with Qt 6.4, where Orca asks for the button's description each time, "where
-        # am I" adds the call; with Qt 6.8 the button has none (forms/statusline.cpp).
-        if tuple(int(part) for part in app.get_toolkit_version().split(".")[:2]) < (6, 8):
-            self.end_presses()
-            before = len(self.session.speech())
-            self.key("KP_Enter")
-            wait_for(f"where am I to name the button and the last call; it said "
-                     f"{self.session.speech()[before:]}", lambda: any(
-                         "Estrai il numero" in line and f"Estratto il {drawn[-1]}, totale 3" in line
-                         for line in self.session.speech()[before:]))
+        # Orca 48 keeps what it made of an object for up to two seconds, emptying that store
+        # on a clock of its own: an operator asking after that hears the button afresh.
+        emptied = "GENERATOR: Clearing cache."
+        if GENERATOR_STORE:
+            cleared = len(self.session.debug_lines(emptied))
+            wait_for("Orca 48 to empty its store of what it made of the button",
+                     lambda: len(self.session.debug_lines(emptied)) > cleared)
+        self.end_presses()
+        before = len(self.session.speech())
+        self.key("KP_Enter")
+        try:
+            # Orca 43 says it in one utterance, Orca 48 in two.
+            wait_for("where am I to name the button and the last call", lambda: re.search(
+                rf"Estrai il numero .*Estratto il {drawn[-1]}, totale 3",
+                " ".join(self.session.speech()[before:])))
+        except AssertionError as timeout:
+            raise AssertionError(f"{timeout}; it said {self.session.speech()[before:]}") from None
 
         # Tab to the last-number read-out: its whole value is spoken, every digit.
         self.press("Tab", "Tabellone " + BUTTON)

@@ -1,6 +1,7 @@
 // What a screen reader and a keyboard-only operator get from the three main screens.
 #include "forms/accessibility.h"
 #include "forms/announcer.h"
+#include "forms/formbutton.h"
 #include "forms/look.h"
 #include "forms/picturebox.h"
 #include "forms/statusline.h"
@@ -47,6 +48,7 @@ struct Sent
     QObject *object;
     bool activeChanged;
     std::optional<QString> announced; // the sentence, when it is an announcer's notice
+    QAccessible::State changed;       // of a state change
 };
 
 QList<Sent> &sent()
@@ -59,11 +61,13 @@ void capture(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
     const QString name = iface ? iface->text(QAccessible::Name) : QString();
-    const bool activeChanged =
-        event->type() == QAccessible::StateChanged &&
-        static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().active;
+    const QAccessible::State changed =
+        event->type() == QAccessible::StateChanged
+            ? static_cast<QAccessibleStateChangeEvent *>(event)->changedStates()
+            : QAccessible::State();
     sent().append({event->type(), iface ? iface->role() : QAccessible::NoRole, name,
-                   event->object(), activeChanged, novantara::forms::announcedSentence(event)});
+                   event->object(), bool(changed.active),
+                   novantara::forms::announcedSentence(event), changed});
 }
 
 // How many events of `type` were sent about `object`.
@@ -178,6 +182,8 @@ private slots:
     void init() { sent().clear(); }
 
     void controlsHaveItalianNames();
+    void buttonsReadAsQtsOwn_data();
+    void buttonsReadAsQtsOwn();
     void onlyWindowsAreFrames_data();
     void onlyWindowsAreFrames();
     void cellsSayWhatTheyHold_data();
@@ -201,6 +207,58 @@ private slots:
     void menuKeys_data();
     void menuKeys();
 };
+
+void TestAccess::buttonsReadAsQtsOwn_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("isDefault");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("plain") << "Estrai il numero" << false << true;
+    QTest::newRow("access key") << "&Esci" << false << true;
+    QTest::newRow("doubled ampersand") << "Sequenza && &Tabellone" << false << true;
+    QTest::newRow("default") << "OK" << true << true;
+    QTest::newRow("disabled") << "&Info" << false << false;
+}
+
+void TestAccess::buttonsReadAsQtsOwn()
+{
+    // The program's buttons have an interface of their own (forms/accessibility.cpp): to a
+    // reader each must be what Qt's own makes of a push button with the same caption.
+    QFETCH(QString, caption);
+    QFETCH(bool, isDefault);
+    QFETCH(bool, enabled);
+    QWidget window;
+    auto *ours = new novantara::forms::FormButton(caption, &window);
+    auto *qts = new QPushButton(caption, &window);
+    for (QPushButton *b : {static_cast<QPushButton *>(ours), qts}) {
+        b->setDefault(isDefault);
+        b->setEnabled(enabled);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ours->setDown(true);
+    qts->setDown(true);
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(ours);
+    QAccessibleInterface *b = QAccessible::queryAccessibleInterface(qts);
+    QVERIFY(a && b);
+    QVERIFY(a->object() == ours && b->object() == qts);
+    QCOMPARE(a->role(), b->role());
+    for (const QAccessible::Text t :
+         {QAccessible::Name, QAccessible::Description, QAccessible::Accelerator, QAccessible::Help})
+        QCOMPARE(a->text(t), b->text(t));
+    // The window gives one of the two the focus.
+    const auto unfocused = [](QAccessible::State state) {
+        state.focused = false;
+        return state;
+    };
+    QCOMPARE(unfocused(a->state()), unfocused(b->state()));
+    QVERIFY(a->state().pressed);
+    QCOMPARE(a->actionInterface()->actionNames(), b->actionInterface()->actionNames());
+    for (const QString &action : b->actionInterface()->actionNames())
+        QCOMPARE(a->actionInterface()->keyBindingsForAction(action),
+                 b->actionInterface()->keyBindingsForAction(action));
+    QCOMPARE(a->relations(), b->relations());
+}
 
 void TestAccess::onlyWindowsAreFrames_data()
 {
@@ -519,11 +577,12 @@ void TestAccess::drawSendsOnlyWhatChanged()
 {
     // A draw tells a reader one notice and, with Qt 6.8, the status line's new name, which no
     // reader speaks, and no more: readers follow the text of the box that has the focus only, and
-    // read the read-outs afresh when asked; no description of the focused button, which one would
-    // speak; the picture boxes say their digits when asked, without a rename. What is typed into
-    // the box with the focus is told.
+    // read the read-outs afresh when asked; no change of the button's description, which one
+    // would speak; the picture boxes say their digits when asked, without a rename. What is
+    // typed into the box with the focus is told.
     Windows s({42, 47, 7});
     s.show();
+    QCOMPARE(QApplication::focusWidget(), s.form.control<QPushButton>("Command1"));
     s.form.Command1_Click();
     for (const int expectedTotal : {2, 3}) {
         sent().clear();
@@ -683,15 +742,31 @@ void TestAccess::lastCallIsInTheStatusBar()
     QVERIFY(!statusBar(&s.form)->state().invisible);
     QCOMPARE(status(), QStringLiteral("Nessun numero estratto"));
     QCOMPARE(described(), QString());
+    // Orca 48 keeps a description it has read until it is told that the control has the
+    // focus, which it has: it is told so after a draw that leaves what it read behind, and
+    // only then.
+    QAccessible::State focused;
+    focused.focused = true;
+    const auto toldFocus = [&] {
+        int told = 0;
+        for (const Sent &e : sent())
+            told +=
+                e.object == command1 && e.type == QAccessible::StateChanged && e.changed == focused;
+        return told;
+    };
+    const int toldOnQt68 = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) ? 1 : 0;
+    sent().clear();
     QTest::keyClick(command1, Qt::Key_Space);
+    QCOMPARE(toldFocus(), toldOnQt68);
     QTest::keyClick(command1, Qt::Key_Space);
+    QCOMPARE(toldFocus(), toldOnQt68);
     QCOMPARE(status(), QStringLiteral("Ultimo estratto 7, totale 2"));
-    // With Qt 6.8 (Orca 48) the button keeps no description (forms/statusline.cpp).
-    QCOMPARE(described(), QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-                              ? QStringLiteral("Estratto il 7, totale 2")
-                              : QString());
-    QCOMPARE(sentAbout(command1, QAccessible::DescriptionChanged), 0);
+    QCOMPARE(described(), QStringLiteral("Estratto il 7, totale 2"));
     QCOMPARE(s.form.control<QLineEdit>("Text1")->text(), QStringLiteral("7"));
+    QTest::keyClick(command1, Qt::Key_Space);
+    QCOMPARE(described(), QStringLiteral("Estratto il 90, totale 3"));
+    QCOMPARE(toldFocus(), 2 * toldOnQt68);
+    QCOMPARE(sentAbout(command1, QAccessible::DescriptionChanged), 0);
     s.form.Command4_Click();
     QCOMPARE(status(), QStringLiteral("Nessun numero estratto"));
     QCOMPARE(described(), QString());

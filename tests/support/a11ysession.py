@@ -180,6 +180,11 @@ class A11ySession(xsession.XSession):
                 said.append(quoted.group(2) if quoted else text)
         return said
 
+    def debug_lines(self, marker):
+        """The lines of Orca's debug output that hold marker."""
+        with open(self._orca_out, encoding="utf-8", errors="replace") as f:
+            return [line for line in f if marker in line]
+
     def braille(self):
         """Every line Orca has shown on its braille display so far."""
         marker = "BRAILLE LINE:  "
