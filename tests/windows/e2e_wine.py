@@ -102,7 +102,10 @@ class Wine:
         fonts-wine's raster faces itself, "MS Sans Serif" among them, as Windows serves its own
         (copied into the fonts folder beside them, all their resolutions count, and larger
         letters are picked); and Liberation is registered under the names of the faces it is
-        the metric twin of, as Windows' font substitutes are."""
+        the metric twin of, as Windows' font substitutes are. fonts-wine's ms_sans_serif.ttf,
+        bitmaps without outlines, stays out, as no Windows has it: Wine 8 refuses it to the
+        program, Wine 10 takes it and gives its glyphs, at the captions' sizes, no advance and
+        boxes some 300,000 pixels wide, which Qt's glyph cache cannot hold."""
         for face, twin in (("Arial", "Liberation Sans"), ("Times New Roman", "Liberation Serif"),
                            ("Courier New", "Liberation Mono")):
             self.run("reg", "add", FONT_SUBSTITUTES, "/v", face, "/t", "REG_SZ", "/d", twin, "/f")
