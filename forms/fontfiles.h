@@ -7,8 +7,8 @@
 
 namespace novantara::forms {
 
-// Debian's fonts-wine "MS Sans Serif" (ms_sans_serif.ttf): where Debian installs it, or on
-// Windows in the system's fonts folder, where a Wine prefix set up like Windows has it.
+// Debian's fonts-wine "MS Sans Serif" (ms_sans_serif.ttf) where Debian installs it; none on
+// Windows, which has its own.
 QString bitmapFaceFile();
 
 } // namespace novantara::forms

@@ -1,19 +1,12 @@
 #include "forms/fontfiles.h"
 
-#include <QDir>
-
-#include <windows.h>
-
 namespace novantara::forms {
 
+// Windows serves its own "MS Sans Serif". Debian's file is no Windows font: Wine 10 measures
+// it absurdly (captions undrawn, the program stuck), so it is not looked for here.
 QString bitmapFaceFile()
 {
-    wchar_t windows[MAX_PATH];
-    const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return {};
-    return QDir(QString::fromWCharArray(windows, int(length)))
-        .filePath(QStringLiteral("Fonts/ms_sans_serif.ttf"));
+    return {};
 }
 
 } // namespace novantara::forms
