@@ -47,12 +47,16 @@ QString Chiamate::chiama(Clock::time_point now, const std::vector<int> &numeri, 
         text += QString::number(numeri[i]);
         parts.push_back({Kind::Numero, numeri[i], text.size()});
     }
-    text += QStringLiteral(", totale ") + QString::number(totale);
-    if (fine) {
-        text += QStringLiteral(": tutti i numeri sono usciti");
+    text += Chiamate::totale(totale, fine);
+    if (fine)
         parts.push_back({Kind::Fine, 0, text.size()});
-    }
     return said(now, std::move(text), std::move(parts));
+}
+
+QString Chiamate::totale(int n, bool fine)
+{
+    return QStringLiteral(", totale ") + QString::number(n) +
+           (fine ? QStringLiteral(": tutti i numeri sono usciti") : QString());
 }
 
 QString Chiamate::estratto(int numero, int totale, bool fine)

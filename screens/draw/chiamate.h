@@ -2,12 +2,12 @@
 
 // What a screen reader is given to say at each press of the draw button.
 //
-// A screen reader says each call over the one before it, and first says the key that was
-// pressed, so a quick second press cuts the call before it short. Each call therefore names
-// again every number of the call before that a listener may not have heard yet, worked out
-// from how far a slow voice could have got into it by now: two quick presses, or a burst, are
-// heard as one call that names every number drawn ("Estratti il 24, il 71 e il 5, totale 11"),
-// and no number goes unheard. The same holds for the start of a new game and the end of one.
+// A screen reader first says the key that was pressed, and a quick second press may cut the
+// call before it short (Orca 43 says each call over the one before, Orca 48 stops at a key). Each
+// call therefore names again every number of the call before that a listener may not have heard
+// yet, worked out from how far a slow voice could have got into it by now: two quick presses, or a
+// burst, are heard as one call that names every number drawn ("Estratti il 24, il 71 e il 5, totale
+// 11"), and no number goes unheard. The same holds for the start of a new game and the end of one.
 // Only the clock is read, at each press; nothing waits on it.
 
 #include <QString>
@@ -29,6 +29,9 @@ public:
     // A press once all ninety are out.
     QString tuttiUsciti();
     QString nuovaPartita();
+    // What a call says after its numbers: ", totale 12" for n = 12, and ": tutti i numeri sono
+    // usciti" where fine.
+    static QString totale(int n, bool fine);
 
     // Characters a second of the slow voice the calls are timed against; a screen reader's
     // own voice says more. And the time its echo of the pressed key takes before a call.

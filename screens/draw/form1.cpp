@@ -72,10 +72,8 @@ void dichiara(forms::StatusLine *status, const engine::Partita &partita)
         status->setText(QStringLiteral("Nessun numero estratto"), QString());
         return;
     }
-    const QString fine =
-        partita.piena() ? QStringLiteral(": tutti i numeri sono usciti") : QString();
-    const QString stato =
-        QStringLiteral(" %1, totale %2").arg(partita.numero()).arg(partita.totale()) + fine;
+    const QString stato = QStringLiteral(" ") + testo(partita.numero()) +
+                          Chiamate::totale(partita.totale(), partita.piena());
     status->setText(QStringLiteral("Ultimo estratto") + stato,
                     QStringLiteral("Estratto il") + stato);
 }
