@@ -300,10 +300,37 @@ class ProgramCase(unittest.TestCase):
             self.assertEqual(top, bottom, f"splash has a title bar: {extents}")
         return win, (x + bx, y + by)
 
+    def misplaced(self, what, frame, scale):
+        """What is wrong with where the frame is: it must be centred to a logical pixel, or at
+        the top-left corner along a side where it does not fit; None if nothing."""
+        x, y, w, h = frame
+        sw, sh = self.x.screen_size()
+        for start, length, room, axis in ((x, w, sw, "x"), (y, h, sh, "y")):
+            if length > room and start != 0:
+                return f"{what}: frame {frame} on {sw}x{sh} not at the corner ({axis})"
+            if length <= room and abs(2 * start + length - room) > 2 * max(1, scale):
+                return f"{what}: frame {frame} not centred on {sw}x{sh} ({axis})"
+        return None
+
+    def placed(self, what, win, scale=1):
+        """The corner of the window's client area on the screen, once the window manager has
+        framed the window and the program has placed it with that frame. The program learns
+        the frame only once the window is on screen, and then moves it by half the frame;
+        under load that came after the window was painted, and a click on "Info" landed 13 px
+        below it."""
+        wait_for(f"the {what}'s frame", lambda: self.x.frame_extents(win))
+        try:
+            wait_for(f"the {what} to be placed",
+                     lambda: not self.misplaced(what, self.x.frame(win), scale))
+        except AssertionError:
+            self.fail(self.misplaced(what, self.x.frame(win), scale))
+        return self.x.geometry(win)[:2]
+
     def main_window(self, caption, kind=None):
-        """The main window with this caption, once it shows alone and has been painted."""
+        """The main window with this caption, once it shows alone, placed, and painted."""
         win = self.wait_only(caption)
-        x, y, w, h = self.x.geometry(win)
+        x, y = self.placed(caption, win)
+        _, _, w, h = self.x.geometry(win)
         menu = h - px(MAIN_CLIENT[1])
         self.assertEqual(w, px(MAIN_CLIENT[0]), f"{caption!r} is {w}x{h}")
         self.assertTrue(10 <= menu <= 60, f"{caption!r} is {w}x{h}: no room for a menu bar")
@@ -601,8 +628,6 @@ class Dialogs(ProgramCase):
         self.wait_splash()
         self.x.key("space")
         draw = self.main_window(DRAW, DrawScreen)
-        # KWin and Mutter map a window before it is framed and centred: click where it ends.
-        draw.origin = self.centred("draw screen", draw.win)
         # "Info" from the keyboard: in the Debian 13 runs, under Mutter 48, a click on the menu
         # bar as soon as the window was framed and centred opened nothing, twice in the full
         # suite, never alone.
@@ -613,7 +638,7 @@ class Dialogs(ProgramCase):
         self.assert_close_only("About", about)
         self.assert_stacked([draw.win, about])
 
-        x, y = self.centred("About window", about)
+        x, y = self.placed("About window", about)
         left, top, w, h = ABOUT_SYSINFO
         self.x.click(x + px(left + w // 2), y + px(top + h // 2))  # "System Info..."
         box = wait_for("the message box", lambda: self.window("Novantara"))
@@ -647,20 +672,6 @@ class Dialogs(ProgramCase):
     def window(self, caption):
         return (self.showing().get(caption) or [None])[0]
 
-    def centred(self, what, win):
-        """The corner of the window's client area, once its frame is centred on the screen.
-        Mutter 48 frames a window only after mapping it, moving it down by its title bar."""
-        sw, sh = self.x.screen_size()
-
-        def corner():
-            if self.x.frame_extents(win) is None:
-                return None
-            x, y, w, h = self.x.frame(win)
-            if abs(2 * x + w - sw) <= 2 and abs(2 * y + h - sh) <= 2:
-                return self.x.geometry(win)[:2]
-            return None
-        return wait_for(f"the {what} to be centred", corner)
-
     def assert_close_only(self, what, win):
         # The window manager writes the list once it has managed the window.
         offered = wait_for(f"the {what}'s allowed actions", lambda: self.x.atom_names(
@@ -689,43 +700,22 @@ class Placement(ProgramCase):
     """Every window opens centred with its frame, or, larger than the screen, at its top-left
     corner, never above or left of it."""
 
-    def misplaced(self, what, frame, scale):
-        """What is wrong with where the frame is: it must be centred to a logical pixel, or at
-        the top-left corner along a side where it does not fit; None if nothing."""
-        x, y, w, h = frame
-        sw, sh = self.x.screen_size()
-        for start, length, room, axis in ((x, w, sw, "x"), (y, h, sh, "y")):
-            if length > room and start != 0:
-                return f"{what}: frame {frame} on {sw}x{sh} not at the corner ({axis})"
-            if length <= room and abs(2 * start + length - room) > 2 * max(1, scale):
-                return f"{what}: frame {frame} not centred on {sw}x{sh} ({axis})"
-        return None
-
-    def assert_placed(self, what, win, scale):
-        """Waits for the window manager's frame and the program's placing of the window."""
-        wait_for(f"the {what}'s frame", lambda: self.x.frame_extents(win))
-        try:
-            wait_for(f"the {what} to be placed",
-                     lambda: not self.misplaced(what, self.x.frame(win), scale))
-        except AssertionError:
-            self.fail(self.misplaced(what, self.x.frame(win), scale))
-
     def check_every_window(self, scale=1, env=None):
         if env is not None:
             self.start_program(env=env)
         elif scale != 1:
             self.start_program(env={"QT_SCALE_FACTOR": str(scale)})
         splash, _ = self.wait_splash(scale)
-        self.assert_placed("splash", splash, scale)
+        self.placed("splash", splash, scale)
         self.x.key("space")
         draw = self.wait_only(DRAW)
-        self.assert_placed("draw screen", draw, scale)
+        self.placed("draw screen", draw, scale)
         # "Info", then Enter: the About window.
         self.x.key("F10")
         self.x.key("Return")
         about = wait_for("the About window",
                          lambda: (self.showing().get("About Novantara") or [None])[0])
-        self.assert_placed("About window", about, scale)
+        self.placed("About window", about, scale)
 
     def test_centred_with_frame(self):
         self.check_every_window()
