@@ -4,6 +4,7 @@
 #include "forms/celltable.h"
 #include "forms/formbutton.h"
 #include "forms/framebox.h"
+#include "forms/latebridge.h"
 #include "forms/picturebox.h"
 #include "forms/statusline.h"
 #include "forms/textbox.h"
@@ -304,6 +305,7 @@ void installAccessibility()
     static const bool installed = [] {
         QAccessible::installFactory(&factory);
         next = QAccessible::installUpdateHandler(&filter);
+        followLateBridge();
         return true;
     }();
     Q_UNUSED(installed);

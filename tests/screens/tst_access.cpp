@@ -202,6 +202,7 @@ private slots:
     void lastCallIsInTheStatusBar();
     void hiddenWindowsStaySilent();
     void activationIsToldWithoutAStaleState();
+    void aLateBridgeIsToldWhereTheFocusIs();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void menuKeys_data();
@@ -806,6 +807,20 @@ void TestAccess::activationIsToldWithoutAStaleState()
     QVERIFY(QTest::qWaitForWindowActive(&s.form));
     for (const Sent &e : sent())
         QVERIFY2(!e.activeChanged, qPrintable(e.name));
+}
+
+void TestAccess::aLateBridgeIsToldWhereTheFocusIs()
+{
+    // A bridge that comes up after the window has the focus, as when Orca is turned on while
+    // the program runs, missed the activation: it is told of the focused control instead.
+    Windows s({});
+    s.show();
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    sent().clear();
+    QAccessible::setActive(true);
+    QCOMPARE(sentAbout(focus, QAccessible::Focus), 0); // queued: the bridge is not connected yet
+    QTRY_COMPARE(sentAbout(focus, QAccessible::Focus), 1);
 }
 
 void TestAccess::enterPressesTheFocusedButton_data()
