@@ -811,8 +811,9 @@ void TestAccess::activationIsToldWithoutAStaleState()
 
 void TestAccess::aLateBridgeIsToldWhereTheFocusIs()
 {
-    // A bridge that comes up after the window has the focus, as when Orca is turned on while
-    // the program runs, missed the activation: it is told of the focused control instead.
+    // A bridge that comes up after the window has the focus, as on a busy machine where its bus
+    // answered after the window manager, missed the activation: it is told of the focused
+    // control instead.
     Windows s({});
     s.show();
     QWidget *focus = QApplication::focusWidget();

@@ -288,6 +288,13 @@ class InstalledProgram(e2e.ProgramCase):
             self.x.screenshot(path)
             self.assertGreater(os.path.getsize(path), 0)
 
+    def placed(self, what, win, scale=1):
+        """The corner of the window's client area. On Windows the program places a window with
+        its frame before the window is shown, and by Wine's measure of that frame, which is not
+        the window manager's: there is no later move to wait for, and the frame is not centred
+        on the screen to the pixel (3 to 4 px low under openbox)."""
+        return self.x.geometry(win)[:2]
+
     def client_origin(self, win, client):
         """Screen position of a window's client area inside the frame Wine draws itself."""
         x, y, w, h = self.x.geometry(win)
