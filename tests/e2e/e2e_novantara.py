@@ -78,6 +78,10 @@ SPLASH_DEAD_SPOTS = {
     "background below the frame": (3500, 4400),
 }
 
+# Window managers under which the program's centring holds in every run (Placement checks it
+# there). Mutter 48 once left the draw screen where it had put it itself, in the Debian 13 suite.
+CENTRED_UNDER = {"openbox"}
+
 WAIT = 20.0  # seconds; generous so that a loaded machine does not fail the run
 POLL = 0.05
 
@@ -329,12 +333,13 @@ class ProgramCase(unittest.TestCase):
     def main_window(self, caption, kind=None):
         """The main window with this caption, once it shows alone, placed, and painted."""
         win = self.wait_only(caption)
-        x, y = self.placed(caption, win)
+        if WM in CENTRED_UNDER:
+            self.placed(caption, win)
         _, _, w, h = self.x.geometry(win)
         menu = h - px(MAIN_CLIENT[1])
         self.assertEqual(w, px(MAIN_CLIENT[0]), f"{caption!r} is {w}x{h}")
         self.assertTrue(10 <= menu <= 60, f"{caption!r} is {w}x{h}: no room for a menu bar")
-        window = (kind or Window)(self, caption, win, (x, y), menu)
+        window = (kind or Window)(self, caption, win, menu)
         window.wait_painted()
         return window
 
@@ -382,9 +387,14 @@ class ProgramCase(unittest.TestCase):
 class Window:
     """A showing main window, addressed in client-area twips."""
 
-    def __init__(self, case, caption, win, origin, menu):
+    def __init__(self, case, caption, win, menu):
         self.case, self.caption, self.win, self.menu = case, caption, win, menu
-        self.origin = origin
+
+    @property
+    def origin(self):
+        """The client area's corner on the screen as it is now: a window manager may still
+        move the window after it shows."""
+        return self.case.x.geometry(self.win)[:2]
 
     def box(self, box):
         left, top, w, h = box
