@@ -331,7 +331,8 @@ class ProgramCase(unittest.TestCase):
         return self.x.geometry(win)[:2]
 
     def main_window(self, caption, kind=None):
-        """The main window with this caption, once it shows alone, placed, and painted."""
+        """The main window with this caption, once it shows alone and has been painted; under
+        openbox, once the program has also placed it."""
         win = self.wait_only(caption)
         if WM in CENTRED_UNDER:
             self.placed(caption, win)
@@ -402,7 +403,12 @@ class Window:
 
     def click(self, label):
         x, y, w, h = self.box(BUTTONS[self.caption][label])
-        self.case.x.click(self.origin[0] + x + w // 2, self.origin[1] + y + h // 2)
+        self.click_at(x + w // 2, y + h // 2)
+
+    def click_at(self, x, y):
+        """Clicks the spot x, y px from the window's corner, wherever the window is now."""
+        left, top = self.origin
+        self.case.x.click(left + x, top + y)
 
     def pixels(self, box, inset=0):
         x, y, w, h = self.box(box)
@@ -613,7 +619,7 @@ class About(ProgramCase):
         self.assertIn(self.CAPTION, self.showing())
 
     def open_about(self, draw):
-        self.x.click(draw.origin[0] + 15, draw.origin[1] + draw.menu // 2)
+        draw.click_at(15, draw.menu // 2)
         return wait_for("the About window", lambda: (self.showing().get(self.CAPTION) or [None])[0])
 
 
@@ -659,7 +665,7 @@ class Dialogs(ProgramCase):
         self.assert_close_only("message box", box)
         self.assert_stacked([draw.win, about, box])
         # A click on the draw screen raises it, but not above the two.
-        self.x.click(draw.origin[0] + px(300), draw.origin[1] + draw.menu + px(4500))
+        draw.click_at(px(300), draw.menu + px(4500))
         self.assert_stacked([draw.win, about, box])
 
         # Asked to minimise the box as a task bar would: the window manager refuses, or the

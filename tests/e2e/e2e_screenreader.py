@@ -325,7 +325,7 @@ class ScreenReader(unittest.TestCase):
                 before = len(self.session.speech())
                 # The cell's focus event, which Orca may take after it has made its next
                 # move, and which would then set it back on this cell.
-                focus_told = (f"Dequeued object:state-changed:focused for [table cell: '{n},")
+                focus_told = f"Dequeued object:state-changed:focused for [table cell: '{n},"
                 told_before = len(self.session.debug_lines(focus_told))
                 self.key(key)
                 wait_for(f"{key} to bring Orca and the focus to cell {n}; it said "
@@ -333,9 +333,8 @@ class ScreenReader(unittest.TestCase):
                          lambda: any(line.startswith(shown(n) + ".")
                                      for line in self.session.speech()[before:])
                          and cell_focused(n))
-                wait_for(f"Orca to take cell {n}'s focus event", lambda: sum(
-                    "(1, 0," in line for line in self.session.debug_lines(focus_told)[told_before:]
-                ) > 0)
+                wait_for(f"Orca to take cell {n}'s focus event", lambda: any(
+                    "(1, 0," in line for line in self.session.debug_lines(focus_told)[told_before:]))
             self.press("alt+shift+Left", "Beginning of row")
             self.press("alt+shift+Up", "Top of column")
             tab_to([2])

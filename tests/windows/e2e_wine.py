@@ -452,7 +452,7 @@ class InstalledProgram(e2e.ProgramCase):
 
         # --- About, and its button with no system-information tool registered
         # The menu bar's one item, "Info", at its left end.
-        self.x.click(draw.origin[0] + 12, draw.origin[1] + draw.menu // 2)
+        draw.click_at(12, draw.menu // 2)
         about = wait_for("the About window", lambda: self.x.showing().get(ABOUT, [None])[0])
         ax, ay = self.client_origin(about, ABOUT_CLIENT)
         left, top, w, h = SYSINFO_BUTTON
